@@ -1,0 +1,116 @@
+#pragma once
+
+#include "note.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringMatcher>
+
+#include <optional>
+
+class DefaultsStore;
+
+// A search text prepared once (case-folded, with its matcher) so that one pass over the
+// notes costs one substring scan per title and body.
+class NoteQuery
+{
+public:
+    explicit NoteQuery(const QString &text);
+    bool isEmpty() const { return m_empty; }
+    bool matches(QStringView foldedText) const;
+
+private:
+    bool m_empty;
+    QString m_folded;
+    QStringMatcher m_matcher;
+};
+
+// Owns the notes and categories while the app runs, tells observers about every change
+// and writes the changed list to the defaults store before each operation returns.
+class NoteStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Note> notes READ notes NOTIFY notesChanged)
+    Q_PROPERTY(QList<Category> categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(int noteCount READ noteCount NOTIFY notesChanged)
+
+public:
+    static constexpr const char *notesKey = "notes";
+    static constexpr const char *categoriesKey = "categories";
+
+    // Works on DefaultsStore::standard().
+    explicit NoteStore(QObject *parent = nullptr);
+    explicit NoteStore(DefaultsStore &defaults, QObject *parent = nullptr);
+    ~NoteStore() override;
+
+    const QList<Note> &notes() const { return m_notes; }
+    const QList<Category> &categories() const { return m_categories; }
+    int noteCount() const { return int(m_notes.size()); }
+
+    Q_INVOKABLE void addNote(const QString &title, const QString &content, const Category &category);
+    // Changes the first note with this id; does nothing when no note has it.
+    Q_INVOKABLE void updateNote(const QUuid &id, const QString &title, const QString &content,
+                                const Category &category);
+    // Removes the notes at these positions of the list as it is before the removal.
+    // Positions outside the list are ignored.
+    void deleteNote(const QSet<int> &positions);
+    // Removes the first note with this id; returns whether one was found.
+    Q_INVOKABLE bool deleteNoteWithId(const QUuid &id);
+    // Position of the first note with this id, or -1.
+    Q_INVOKABLE int indexOfNote(const QUuid &id) const;
+
+    // All notes for an empty query; otherwise those whose title, or failing that whose
+    // body, contains the query case-insensitively; in list order.
+    QList<Note> searchNotes(const QString &query) const;
+    // The same search as positions into notes().
+    QList<int> searchPositions(const QString &query) const;
+    bool noteMatches(int position, const NoteQuery &query) const;
+
+    Q_INVOKABLE void saveNotes();
+    Q_INVOKABLE void loadNotes();
+    Q_INVOKABLE void addCategory(const Category &category);
+    Q_INVOKABLE void saveCategories();
+    Q_INVOKABLE void loadCategories();
+
+    // The key that kept the last unreadable stored value, if this store made one.
+    QString lastBackupKey() const { return m_lastBackupKey; }
+
+    // Case folding used by the search: every code point folded on its own, so that
+    // contains(fold(a), fold(b)) answers as a case-insensitive contains of a and b.
+    static QString fold(const QString &text);
+
+signals:
+    void notesChanged();
+    void categoriesChanged();
+    // Finer-grained changes, sent just before notesChanged, for list models.
+    void noteInserted(int position);
+    void noteUpdated(int position);
+    void notesRemoved(const QList<int> &ascendingPositions);
+    void notesReset();
+
+private:
+    struct Derived
+    {
+        QByteArray encoded; // empty until first needed
+        QString foldedTitle; // null until first needed
+        QString foldedContent;
+    };
+    // An undecodable value found under a key, kept until it is backed up.
+    struct Unreadable
+    {
+        int type;
+        QByteArray bytes;
+    };
+
+    const Derived &derived(int position) const;
+    void saveList(const char *key, const QByteArray &json, std::optional<Unreadable> &unreadable);
+
+    DefaultsStore &m_defaults;
+    QList<Note> m_notes;
+    QList<Category> m_categories;
+    mutable QList<Derived> m_derived; // parallel to m_notes
+    std::optional<Unreadable> m_unreadableNotes;
+    std::optional<Unreadable> m_unreadableCategories;
+    QString m_lastBackupKey;
+};

@@ -1,0 +1,110 @@
+#include "defaultsstore.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestDefaultsStore : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void absentKeysReadAsNothing()
+    {
+        DefaultsStore store(file("absent.sqlite3"));
+        QVERIFY(store.isOpen());
+        QVERIFY(!store.data(QStringLiteral("notes")));
+        QVERIFY(!store.text(QStringLiteral("selectedLanguage")));
+        QVERIFY(!store.boolean(QStringLiteral("isFirstLaunch")));
+        QVERIFY(store.keys().isEmpty()); // reading writes nothing
+    }
+
+    void valuesSurviveReopening()
+    {
+        const QByteArray bytes("[\0\xff]", 4);
+        {
+            DefaultsStore store(file("reopen.sqlite3"));
+            QVERIFY(store.setData(QStringLiteral("notes"), bytes));
+            QVERIFY(store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("zh")));
+            QVERIFY(store.setBool(QStringLiteral("isFirstLaunch"), false));
+            QVERIFY(store.setData(QStringLiteral("empty"), QByteArray()));
+        }
+        DefaultsStore store(file("reopen.sqlite3"));
+        QCOMPARE(store.data(QStringLiteral("notes")), bytes);
+        QCOMPARE(store.text(QStringLiteral("selectedLanguage")), QStringLiteral("zh"));
+        QCOMPARE(store.boolean(QStringLiteral("isFirstLaunch")), false);
+        QCOMPARE(store.data(QStringLiteral("empty")), QByteArray());
+    }
+
+    // A value of another type reads as nothing, whichever way round.
+    void otherTypeReadsAsNothing_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::newRow("text where bytes are read") << int(DefaultsStore::Type::Text);
+        QTest::newRow("bool where bytes are read") << int(DefaultsStore::Type::Bool);
+        QTest::newRow("bytes where text is read") << int(DefaultsStore::Type::Data);
+    }
+    void otherTypeReadsAsNothing()
+    {
+        QFETCH(int, written);
+        DefaultsStore store(file("types.sqlite3"));
+        const QString key = QStringLiteral("k");
+        QVERIFY(store.write({ { key, DefaultsStore::Type(written), QByteArray("[]") } }));
+        const auto type = DefaultsStore::Type(written);
+        QCOMPARE(store.data(key).has_value(), type == DefaultsStore::Type::Data);
+        QCOMPARE(store.text(key).has_value(), type == DefaultsStore::Type::Text);
+        QCOMPARE(store.boolean(key).has_value(), false); // "[]" is no boolean value we wrote
+        QCOMPARE(store.raw(key)->first, type);
+    }
+
+    void writeIsSeenByTheNextReadAndSignalled()
+    {
+        DefaultsStore store(file("signal.sqlite3"));
+        QSignalSpy spy(&store, &DefaultsStore::valueChanged);
+        QVERIFY(!store.text(QStringLiteral("selectedLanguage"))); // cached as absent
+        store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("ru"));
+        QCOMPARE(store.text(QStringLiteral("selectedLanguage")), QStringLiteral("ru"));
+        store.setData(QStringLiteral("selectedLanguage"), "x"); // replaced by another type
+        QVERIFY(!store.text(QStringLiteral("selectedLanguage")));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("selectedLanguage"));
+    }
+
+    void twoConnectionsSeeEachOthersCommits()
+    {
+        DefaultsStore a(file("shared.sqlite3"));
+        DefaultsStore b(file("shared.sqlite3"));
+        QVERIFY(a.setData(QStringLiteral("notes"), "[1]"));
+        QCOMPARE(b.data(QStringLiteral("notes")), QByteArray("[1]"));
+    }
+
+    void unwritableLocationFallsBackToMemory()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("file"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot open the settings database")));
+        DefaultsStore store(blocker + QStringLiteral("/sub/defaults.sqlite3"));
+        QVERIFY(store.isOpen());
+        QVERIFY(store.setBool(QStringLiteral("isFirstLaunch"), false));
+        QCOMPARE(store.boolean(QStringLiteral("isFirstLaunch")), false);
+    }
+
+    void databaseUsesWalAndLargePages()
+    {
+        { DefaultsStore store(file("pragmas.sqlite3")); store.setBool(QStringLiteral("x"), true); }
+        QFile db(file("pragmas.sqlite3"));
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray header = db.read(100);
+        QCOMPARE(header.left(16), QByteArray("SQLite format 3\0", 16));
+        QCOMPARE((uchar(header[16]) << 8) | uchar(header[17]), 1); // 1 means 65536
+        QCOMPARE(int(header[18]), 2); // write version 2: WAL
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDefaultsStore)
+#include "tst_defaultsstore.moc"

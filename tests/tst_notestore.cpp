@@ -1,0 +1,323 @@
+#include "notestore.h"
+#include "storedform.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString notesKey = QStringLiteral("notes");
+const QString categoriesKey = QStringLiteral("categories");
+
+QStringList titles(const QList<Note> &notes)
+{
+    QStringList result;
+    for (const Note &n : notes)
+        result << n.title;
+    return result;
+}
+} // namespace
+
+class TestNoteStore : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TemporaryDefaults> m_defaults;
+    DefaultsStore &defaults() { return DefaultsStore::standard(); }
+
+    QList<Note> storedNotes()
+    {
+        const auto bytes = defaults().data(notesKey);
+        if (!bytes)
+            return {};
+        auto decoded = StoredForm::decodeNotes(*bytes);
+        return decoded.value.value_or(QList<Note> {});
+    }
+
+    // A store holding notes titled by `names`, each with body "body of <name>".
+    void fill(NoteStore &store, const QStringList &names)
+    {
+        for (const QString &name : names)
+            store.addNote(name, QStringLiteral("body of ") + name, Category::personal());
+    }
+
+private slots:
+    void init() { m_defaults = std::make_unique<TemporaryDefaults>(); }
+    void cleanup() { m_defaults.reset(); }
+
+    void freshStore()
+    {
+        NoteStore store;
+        QVERIFY(store.notes().isEmpty());
+        QCOMPARE(store.categories(), Category::builtIns());
+        store.loadNotes();
+        store.loadCategories();
+        QVERIFY(store.notes().isEmpty());
+        QCOMPARE(store.categories(), Category::builtIns());
+        QVERIFY(defaults().keys().isEmpty()); // loading writes nothing
+    }
+
+    void addNoteAppendsAndSaves()
+    {
+        NoteStore store;
+        QSignalSpy changed(&store, &NoteStore::notesChanged);
+        store.addNote(QStringLiteral("t"), QStringLiteral("c"), Category::work());
+        store.addNote(QStringLiteral("t"), QStringLiteral("c"), Category::work());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(store.notes().size(), 2);
+        QVERIFY(store.notes()[0].id != store.notes()[1].id);
+        const QList<Note> stored = storedNotes();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[0].id, store.notes()[0].id);
+        QCOMPARE(stored[1].id, store.notes()[1].id);
+        QCOMPARE(stored[1].category, Category::work());
+    }
+
+    void addCategoryAppendsAfterBuiltIns()
+    {
+        NoteStore store;
+        QSignalSpy changed(&store, &NoteStore::categoriesChanged);
+        const Category garden = Category::custom(CustomCategory(QStringLiteral("Garden"), QStringLiteral("leaf"), Color(0, 0.5, 0)));
+        store.addCategory(garden);
+        QCOMPARE(changed.count(), 1);
+        const auto stored = StoredForm::decodeCategories(*defaults().data(categoriesKey));
+        QVERIFY(stored.ok());
+        QCOMPARE(stored.value->size(), 5);
+        QCOMPARE(stored.value->mid(0, 4), Category::builtIns());
+        QCOMPARE(stored.value->at(4).id(), garden.id());
+
+        NoteStore next;
+        next.loadCategories();
+        QCOMPARE(next.categories().size(), 5);
+        QCOMPARE(next.categories().at(4).name(), QStringLiteral("Garden"));
+    }
+
+    void updateNote_data()
+    {
+        QTest::addColumn<int>("target"); // -1: an id no note has
+        QTest::newRow("second of three") << 1;
+        QTest::newRow("unknown id") << -1;
+    }
+    void updateNote()
+    {
+        QFETCH(int, target);
+        NoteStore store;
+        fill(store, { "a", "b", "c" });
+        const QList<Note> before = store.notes();
+        const QByteArray storedBefore = *defaults().data(notesKey);
+        const QUuid id = target < 0 ? QUuid::createUuid() : before[target].id;
+        QSignalSpy changed(&store, &NoteStore::notesChanged);
+        store.updateNote(id, QStringLiteral("B"), QString(), Category::ideas());
+        if (target < 0) {
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(titles(store.notes()), QStringList({ "a", "b", "c" }));
+            QCOMPARE(*defaults().data(notesKey), storedBefore);
+            return;
+        }
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(titles(store.notes()), QStringList({ "a", "B", "c" }));
+        QCOMPARE(store.notes()[1].id, id);
+        QCOMPARE(store.notes()[1].content, QString());
+        QCOMPARE(store.notes()[1].category, Category::ideas());
+        QCOMPARE(store.notes()[0].content, before[0].content);
+        QCOMPARE(titles(storedNotes()), QStringList({ "a", "B", "c" }));
+    }
+
+    void updateChangesOnlyTheFirstOfDuplicateIds()
+    {
+        const QUuid id = QUuid::createUuid();
+        const Note twin(id, QStringLiteral("x"), QStringLiteral("y"), Category::work());
+        defaults().setData(notesKey, StoredForm::encodeNotes({ twin, twin }));
+        NoteStore store;
+        store.loadNotes();
+        store.updateNote(id, QStringLiteral("first"), QStringLiteral("y"), Category::work());
+        QCOMPARE(titles(store.notes()), QStringList({ "first", "x" }));
+        QVERIFY(store.deleteNoteWithId(id));
+        QCOMPARE(titles(store.notes()), QStringList({ "x" }));
+    }
+
+    void deleteNote_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("0 and 2 of four") << QList<int> { 0, 2 } << QStringList { "b", "d" };
+        QTest::newRow("last") << QList<int> { 3 } << QStringList { "a", "b", "c" };
+        QTest::newRow("all") << QList<int> { 3, 1, 0, 2 } << QStringList {};
+        QTest::newRow("out of range ignored") << QList<int> { 1, 4, -1, 99 } << QStringList { "a", "c", "d" };
+        QTest::newRow("only out of range") << QList<int> { 4 } << QStringList { "a", "b", "c", "d" };
+        QTest::newRow("empty set") << QList<int> {} << QStringList { "a", "b", "c", "d" };
+    }
+    void deleteNote()
+    {
+        QFETCH(QList<int>, positions);
+        QFETCH(QStringList, left);
+        NoteStore store;
+        fill(store, { "a", "b", "c", "d" });
+        store.deleteNote(QSet<int>(positions.begin(), positions.end()));
+        QCOMPARE(titles(store.notes()), left);
+        QCOMPARE(titles(storedNotes()), left);
+    }
+
+    void deleteSignalsAscendingPositions()
+    {
+        NoteStore store;
+        fill(store, { "a", "b", "c", "d" });
+        QSignalSpy removed(&store, &NoteStore::notesRemoved);
+        store.deleteNote({ 3, 0 });
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(0).value<QList<int>>(), (QList<int> { 0, 3 }));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("empty gives all") << "" << QStringList { "Buy milk", "Team meeting", "Work", "Привет", "Straße", "space here", "Σίσυφος" };
+        QTest::newRow("MILK finds title and body") << "MILK" << QStringList { "Buy milk", "Team meeting" };
+        QTest::newRow("MEET") << "MEET" << QStringList { "Team meeting", "Work" };
+        QTest::newRow("category name is not searched") << "personal" << QStringList {};
+        QTest::newRow("one space is searched") << " " << QStringList { "Buy milk", "Team meeting", "Work", "space here" };
+        QTest::newRow("cyrillic case-insensitive") << "ПРИВ" << QStringList { "Привет" };
+        QTest::newRow("greek final sigma folds") << "ΣΊΣΥΦΟΣ" << QStringList { "Σίσυφος" };
+        QTest::newRow("accents matter") << "strasse" << QStringList {};
+        QTest::newRow("no match") << "zzqx" << QStringList {};
+        QTest::newRow("body of emoji note") << "🙂" << QStringList { "Привет" };
+    }
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, found);
+        NoteStore store;
+        store.addNote(QStringLiteral("Buy milk"), QStringLiteral("2 litres"), Category::personal());
+        store.addNote(QStringLiteral("Team meeting"), QStringLiteral("bring milk"), Category::work());
+        store.addNote(QStringLiteral("Work"), QStringLiteral("meeting notes"), Category::personal());
+        store.addNote(QStringLiteral("Привет"), QStringLiteral("🙂"), Category::ideas());
+        store.addNote(QStringLiteral("Straße"), QStringLiteral(""), Category::other());
+        store.addNote(QStringLiteral("space here"), QStringLiteral(""), Category::other());
+        store.addNote(QStringLiteral("Σίσυφος"), QStringLiteral(""), Category::other());
+        QCOMPARE(titles(store.searchNotes(query)), found);
+        QCOMPARE(store.searchPositions(query).size(), found.size());
+    }
+
+    // The folded search agrees with Qt's own case-insensitive contains, including
+    // characters outside the Basic Multilingual Plane.
+    void foldingAgreesWithQtContains_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("latin") << "Hello World" << "WORLD";
+        QTest::newRow("cyrillic ё") << "Ёлка" << "ёЛ";
+        QTest::newRow("german sharp s") << "STRASSE" << "ß";
+        QTest::newRow("dotted I") << "İstanbul" << "istanbul";
+        QTest::newRow("kelvin sign") << "\u212A" << "k";
+        QTest::newRow("deseret") << "𐐀𐐁" << "𐐨";
+        QTest::newRow("cjk") << "中文笔记" << "笔记";
+        QTest::newRow("fullwidth") << "ＡＢＣ" << "ａｂ";
+    }
+    void foldingAgreesWithQtContains()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        const bool qt = text.contains(query, Qt::CaseInsensitive);
+        QCOMPARE(NoteStore::fold(text).contains(NoteStore::fold(query)), qt);
+        NoteStore store;
+        store.addNote(text, QString(), Category::personal());
+        QCOMPARE(store.searchNotes(query).size(), qt ? 1 : 0);
+    }
+
+    void searchSeesUpdates()
+    {
+        NoteStore store;
+        fill(store, { "alpha", "beta" });
+        QCOMPARE(store.searchNotes(QStringLiteral("ALPHA")).size(), 1);
+        store.updateNote(store.notes()[0].id, QStringLiteral("gamma"), QString(), Category::work());
+        QCOMPARE(store.searchNotes(QStringLiteral("ALPHA")).size(), 0);
+        QCOMPARE(store.searchNotes(QStringLiteral("GAMMA")).size(), 1);
+    }
+
+    void loadReplacesOnlyWhenTheWholeValueDecodes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("asText");
+        QTest::newRow("one note lacks category")
+            << QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"ok","content":"","category":{"work":{}}},)"
+                          R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","title":"bad","content":""}])")
+            << false;
+        QTest::newRow("not JSON") << QByteArray("not json") << false;
+        QTest::newRow("stored as text") << QByteArray("[]") << true;
+    }
+    void loadReplacesOnlyWhenTheWholeValueDecodes()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, asText);
+        defaults().write({ { notesKey, asText ? DefaultsStore::Type::Text : DefaultsStore::Type::Data, stored } });
+        NoteStore store;
+        fill(store, {}); // nothing
+        QSignalSpy changed(&store, &NoteStore::notesChanged);
+        store.loadNotes();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(store.notes().isEmpty());
+    }
+
+    // The next save must not destroy what could not be read: the old bytes are kept first.
+    void unreadableValueIsBackedUpBeforeItIsOverwritten()
+    {
+        const QByteArray unreadable = R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"precious","content":""}])";
+        defaults().setData(notesKey, unreadable);
+        NoteStore store;
+        store.loadNotes();
+        QVERIFY(store.notes().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*notes\\.unreadable\\.")));
+        store.addNote(QStringLiteral("new"), QStringLiteral("n"), Category::personal());
+        const QString backup = store.lastBackupKey();
+        QVERIFY(backup.startsWith(QStringLiteral("notes.unreadable.")));
+        QCOMPARE(defaults().data(backup), unreadable);
+        QCOMPARE(titles(storedNotes()), QStringList { "new" });
+
+        // Only once: the next save writes no further backup.
+        store.addNote(QStringLiteral("newer"), QStringLiteral("n"), Category::personal());
+        QCOMPARE(defaults().keys().size(), 2);
+
+        // Categories are kept the same way.
+        defaults().setData(categoriesKey, "{}");
+        store.loadCategories();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("categories\\.unreadable\\.")));
+        store.addCategory(Category::custom(CustomCategory(QStringLiteral("x"), QStringLiteral("y"), Color())));
+        QCOMPARE(defaults().data(store.lastBackupKey()), QByteArray("{}"));
+        QCOMPARE(store.categories().size(), 5);
+    }
+
+    void readableValueIsNotBackedUp()
+    {
+        NoteStore first;
+        fill(first, { "a" });
+        NoteStore second;
+        second.loadNotes();
+        fill(second, { "b" });
+        QVERIFY(second.lastBackupKey().isEmpty());
+        QCOMPARE(defaults().keys(), QStringList { notesKey });
+        QCOMPARE(titles(storedNotes()), QStringList({ "a", "b" }));
+    }
+
+    void loadTwiceIsHarmless()
+    {
+        NoteStore store;
+        fill(store, { "a", "b" });
+        store.loadNotes();
+        store.loadNotes();
+        QCOMPARE(titles(store.notes()), QStringList({ "a", "b" }));
+    }
+
+    // Saving after a load re-encodes only what changed yet writes the same bytes.
+    void savedBytesMatchAFullEncode()
+    {
+        NoteStore store;
+        fill(store, { "a", "b", "c" });
+        NoteStore reloaded;
+        reloaded.loadNotes();
+        reloaded.updateNote(reloaded.notes()[1].id, QStringLiteral("B \"quoted\"\n"), QStringLiteral("é"), Category::other());
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(reloaded.notes()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteStore)
+#include "tst_notestore.moc"

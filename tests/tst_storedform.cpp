@@ -1,0 +1,232 @@
+#include "storedform.h"
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace StoredForm;
+
+namespace {
+const QUuid noteId = QUuid::fromString(QStringLiteral("3F2504E0-4F89-41D3-9A0C-0305E82C3301"));
+const QUuid customId = QUuid::fromString(QStringLiteral("9A1B2C3D-4E5F-4A6B-8C7D-0E1F2A3B4C5D"));
+const QByteArray customJson =
+    R"({"id":"9A1B2C3D-4E5F-4A6B-8C7D-0E1F2A3B4C5D","name":"Garden","icon":"leaf.fill","color":"#336699"})";
+} // namespace
+
+class TestStoredForm : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TemporaryDefaults> m_defaults;
+
+private slots:
+    void initTestCase() { m_defaults = std::make_unique<TemporaryDefaults>(); }
+
+    void writesCompactJsonInKeyOrder_data()
+    {
+        QTest::addColumn<Note>("note");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("built-in") << Note(noteId, QStringLiteral("Buy milk"), QStringLiteral("2 litres"), Category::ideas())
+                                  << QByteArray(R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"Buy milk",)"
+                                                R"("content":"2 litres","category":{"ideas":{}}})");
+        const CustomCategory garden(customId, QStringLiteral("Garden"), QStringLiteral("leaf.fill"), Color(0.2, 0.4, 0.6, 0.5));
+        QTest::newRow("custom") << Note(noteId, QString(), QString(), Category::custom(garden))
+                                << QByteArray(R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"","content":"",)"
+                                              R"("category":{"custom":{"_0":)" + customJson + "}}}");
+    }
+    void writesCompactJsonInKeyOrder()
+    {
+        QFETCH(Note, note);
+        QFETCH(QByteArray, json);
+        QCOMPARE(encode(note), json);
+    }
+
+    void startingCategoryList()
+    {
+        QCOMPARE(encodeCategories(Category::builtIns()),
+                 QByteArray(R"([{"personal":{}},{"work":{}},{"ideas":{}},{"other":{}}])"));
+        QCOMPARE(encodeNotes({}), QByteArray("[]"));
+    }
+
+    // Strings are escaped byte for byte as Qt's own compact JSON writer does.
+    void stringEscapingMatchesQtWriter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("hello");
+        QTest::newRow("quotes and backslash") << QStringLiteral("say \"hi\" \\ bye");
+        QTest::newRow("named controls") << QStringLiteral("a\nb\rc\td\be\ff");
+        QTest::newRow("other controls") << QStringView(u"\u0001\u001f\u0000x\u007f", 5).toString();
+        QTest::newRow("slash and html") << QStringLiteral("</script><b>&amp;");
+        QTest::newRow("cyrillic and cjk") << QStringLiteral("Привет, 世界！");
+        QTest::newRow("emoji (surrogate pair)") << QStringLiteral("🙂 and 𝄞");
+        QTest::newRow("line separators") << QString::fromUtf16(u"a\u2028b\u2029c");
+        QTest::newRow("empty") << QString();
+    }
+    void stringEscapingMatchesQtWriter()
+    {
+        QFETCH(QString, text);
+        QByteArray ours;
+        appendString(ours, text);
+        const QByteArray qts = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        QCOMPARE(ours, qts.mid(1, qts.size() - 2));
+        // and it reads back as the same text
+        const auto back = decodeNotes("[{\"id\":\"" + uuidText(noteId) + "\",\"title\":" + ours
+                                      + ",\"content\":\"\",\"category\":{\"work\":{}}}]");
+        QVERIFY2(back.ok(), qPrintable(back.error.toString()));
+        QCOMPARE(back.value->first().title, text);
+    }
+
+    void readsCategories_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<Category>("expected");
+        QTest::newRow("personal") << QByteArray(R"({"personal":{}})") << Category::personal();
+        QTest::newRow("value not examined: null") << QByteArray(R"({"ideas":null})") << Category::ideas();
+        QTest::newRow("value not examined: number") << QByteArray(R"({"ideas":1})") << Category::ideas();
+        QTest::newRow("custom then other: other wins")
+            << QByteArray(R"({"custom":{"_0":)" + customJson + R"(},"other":{}})") << Category::other();
+        QTest::newRow("work and custom: work") << QByteArray(R"({"work":{},"custom":{}})") << Category::work();
+        QTest::newRow("custom and personal: personal")
+            << QByteArray(R"({"custom":{"_0":{}},"personal":{}})") << Category::personal();
+        QTest::newRow("fixed order, not document order") << QByteArray(R"({"other":{},"work":{}})") << Category::work();
+        QTest::newRow("unknown keys ignored") << QByteArray(R"({"x":1,"work":{"y":2}})") << Category::work();
+        QTest::newRow("custom")
+            << QByteArray(R"({"custom":{"_0":)" + customJson + "}}")
+            << Category::custom(CustomCategory(customId, QStringLiteral("Garden"), QStringLiteral("leaf.fill"),
+                                               Color::fromHex(QStringLiteral("#336699"))));
+        QTest::newRow("custom, keys in any order, extra keys")
+            << QByteArray(R"({"custom":{"zz":0,"_0":{"color":"#336699","icon":"leaf.fill","extra":[1],)"
+                          R"("name":"Garden","id":"9a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d"}}})")
+            << Category::custom(CustomCategory(customId, QStringLiteral("Garden"), QStringLiteral("leaf.fill"),
+                                               Color::fromHex(QStringLiteral("#336699"))));
+        QTest::newRow("escaped key") << QByteArray(R"({"w\u006frk":{}})") << Category::work();
+    }
+    void readsCategories()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(Category, expected);
+        const auto result = decodeCategory(json);
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(*result.value, expected);
+    }
+
+    void rejectsBadValues_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("description"); // checked when not empty
+        const QString unknown = QString::fromUtf16(unknownCategoryDescription);
+        const auto corrupted = int(DecodingError::Kind::DataCorrupted);
+        const auto missing = int(DecodingError::Kind::KeyNotFound);
+        const auto mismatch = int(DecodingError::Kind::TypeMismatch);
+        const auto null = int(DecodingError::Kind::ValueNotFound);
+        const QByteArray note = R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"t","content":"c",)";
+        QTest::newRow("capital P") << QByteArray(R"([)" + note + R"("category":{"Personal":{}}}])") << corrupted
+                                   << QStringList { "Index 0", "category", "custom" } << unknown;
+        QTest::newRow("empty category") << QByteArray(R"([)" + note + R"("category":{}}])") << corrupted
+                                        << QStringList { "Index 0", "category", "custom" } << unknown;
+        QTest::newRow("custom without _0") << QByteArray(R"([)" + note + R"("category":{"custom":{}}}])") << missing
+                                           << QStringList { "Index 0", "category", "custom" } << QString();
+        QTest::newRow("custom without color")
+            << QByteArray(R"([)" + note
+                          + R"("category":{"custom":{"_0":{"id":"9A1B2C3D-4E5F-4A6B-8C7D-0E1F2A3B4C5D","name":"A","icon":"star"}}}}])")
+            << missing << QStringList { "Index 0", "category", "custom", "_0" } << QString();
+        QTest::newRow("custom payload not an object")
+            << QByteArray(R"([)" + note + R"("category":{"custom":"x"}}])") << mismatch
+            << QStringList { "Index 0", "category", "custom" } << QString();
+        QTest::newRow("category not an object") << QByteArray(R"([)" + note + R"("category":"work"}])") << mismatch
+                                                << QStringList { "Index 0", "category" } << QString();
+        QTest::newRow("missing category")
+            << QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"t","content":"c"}])") << missing
+            << QStringList { "Index 0" } << QString();
+        QTest::newRow("title null") << QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":null,)"
+                                                  R"("content":"c","category":{"work":{}}}])")
+                                    << null << QStringList { "Index 0", "title" } << QString();
+        QTest::newRow("title a number") << QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":5,)"
+                                                      R"("content":"c","category":{"work":{}}}])")
+                                        << mismatch << QStringList { "Index 0", "title" } << QString();
+        QTest::newRow("braced uuid") << QByteArray(R"([{"id":"{3F2504E0-4F89-41D3-9A0C-0305E82C3301}","title":"t",)"
+                                                   R"("content":"c","category":{"work":{}}}])")
+                                     << corrupted << QStringList { "Index 0", "id" } << QString();
+        QTest::newRow("uuid without hyphens") << QByteArray(R"([{"id":"3F2504E04F8941D39A0C0305E82C3301","title":"t",)"
+                                                            R"("content":"c","category":{"work":{}}}])")
+                                              << corrupted << QStringList { "Index 0", "id" } << QString();
+        QTest::newRow("bad second element")
+            << QByteArray(R"([)" + note + R"("category":{"work":{}}},)" + note + R"("category":{"wrk":{}}}])")
+            << corrupted << QStringList { "Index 1", "category", "custom" } << unknown;
+        QTest::newRow("object instead of array") << QByteArray(R"({"notes":[]})") << mismatch << QStringList {}
+                                                 << QString();
+        QTest::newRow("not JSON") << QByteArray("[{\"id\":") << corrupted << QStringList {} << QString();
+        QTest::newRow("trailing garbage") << QByteArray("[] x") << corrupted << QStringList {} << QString();
+        QTest::newRow("empty bytes") << QByteArray() << corrupted << QStringList {} << QString();
+    }
+    void rejectsBadValues()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, kind);
+        QFETCH(QStringList, path);
+        QFETCH(QString, description);
+        const auto result = decodeNotes(json);
+        QVERIFY(!result.ok());
+        QCOMPARE(int(result.error.kind), kind);
+        QCOMPARE(result.error.codingPath, path);
+        if (!description.isEmpty())
+            QCOMPARE(result.error.description, description);
+    }
+
+    void lowerCaseUuidIsWrittenBackUpperCase()
+    {
+        const QByteArray in = R"([{"category":{"work":{}},"content":"c","title":"t","id":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","x":1}])";
+        const auto result = decodeNotes(in);
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(result.value->first().id, noteId);
+        QCOMPARE(encodeNotes(*result.value),
+                 QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"t","content":"c","category":{"work":{}}}])"));
+    }
+
+    void readsWhitespaceAndRoundTripsCategoryLists()
+    {
+        const QList<Category> list = { Category::personal(), Category::work(), Category::ideas(), Category::other(),
+                                       Category::custom(CustomCategory(customId, QStringLiteral("Дом 家"),
+                                                                       QStringLiteral("house"), Color(1, 0.5, 0))) };
+        const QByteArray compact = encodeCategories(list);
+        const QByteArray pretty = QJsonDocument::fromJson(compact).toJson(QJsonDocument::Indented);
+        QVERIFY(pretty != compact);
+        for (const QByteArray &json : { compact, pretty }) {
+            const auto back = decodeCategories(json);
+            QVERIFY2(back.ok(), qPrintable(back.error.toString()));
+            QCOMPARE(back.value->size(), 5);
+            QCOMPARE(back.value->mid(0, 4), Category::builtIns());
+            QCOMPARE(back.value->at(4).name(), QStringLiteral("Дом 家"));
+            QCOMPARE(back.value->at(4).color().toHex(), QStringLiteral("#ff7f00"));
+        }
+    }
+
+    void parseUuid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("upper") << "3F2504E0-4F89-41D3-9A0C-0305E82C3301" << true;
+        QTest::newRow("lower") << "3f2504e0-4f89-41d3-9a0c-0305e82c3301" << true;
+        QTest::newRow("nil") << "00000000-0000-0000-0000-000000000000" << true;
+        QTest::newRow("braces") << "{3F2504E0-4F89-41D3-9A0C-0305E82C3301}" << false;
+        QTest::newRow("short") << "3F2504E0-4F89-41D3-9A0C-0305E82C330" << false;
+        QTest::newRow("hyphen moved") << "3F2504E04-F89-41D3-9A0C-0305E82C3301" << false;
+        QTest::newRow("non-hex") << "3F2504E0-4F89-41D3-9A0C-0305E82C330G" << false;
+        QTest::newRow("spaces") << " 3F2504E0-4F89-41D3-9A0C-0305E82C3301" << false;
+    }
+    void parseUuid()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto id = StoredForm::parseUuid(text);
+        QCOMPARE(id.has_value(), valid);
+        if (valid)
+            QCOMPARE(uuidText(*id), text.toUpper().toLatin1());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoredForm)
+#include "tst_storedform.moc"
