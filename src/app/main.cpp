@@ -1,3 +1,7 @@
+#include "defaultsstore.h"
+#include "localization.h"
+#include "localizationtranslator.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
@@ -9,7 +13,15 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plovi.Notes"));
     QGuiApplication::setApplicationVersion(QStringLiteral(PLOVI_VERSION));
 
+    LocalizationTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+
     QQmlApplicationEngine engine;
+    // Texts are looked up when drawn; a language change redraws every qsTrId() binding.
+    QObject::connect(&DefaultsStore::standard(), &DefaultsStore::valueChanged, &engine, [&engine](const QString &key) {
+        if (key == QLatin1String(Localization::languageKey))
+            engine.retranslate();
+    });
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                      Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Plovi/Main.qml")));
