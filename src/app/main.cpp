@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(PloviPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +20,8 @@ int main(int argc, char *argv[])
     QCoreApplication::installTranslator(&translator);
 
     QQmlApplicationEngine engine;
+    // The Plovi module lives in the resources at :/Plovi.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     // Texts are looked up when drawn; a language change redraws every qsTrId() binding.
     QObject::connect(&DefaultsStore::standard(), &DefaultsStore::valueChanged, &engine, [&engine](const QString &key) {
         if (key == QLatin1String(Localization::languageKey))

@@ -1,8 +1,12 @@
 #pragma once
 
-// Core types made visible to QML under the Plovi module.
+// Core types made visible to QML under the Plovi module: the store as an element, the
+// records as value types (note, category, customCategory), and their lists as sequences.
+#include "color.h"
+#include "note.h"
 #include "notestore.h"
 
+#include <QList>
 #include <QQmlEngine>
 
 struct NoteStoreForeign
@@ -10,4 +14,48 @@ struct NoteStoreForeign
     Q_GADGET
     QML_FOREIGN(NoteStore)
     QML_NAMED_ELEMENT(NoteStore)
+};
+
+struct NoteForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Note)
+    QML_VALUE_TYPE(note)
+};
+
+struct CategoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Category)
+    QML_VALUE_TYPE(category)
+};
+
+struct CustomCategoryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(CustomCategory)
+    QML_VALUE_TYPE(customCategory)
+};
+
+struct ColorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Color)
+    QML_ANONYMOUS
+};
+
+struct CategoryListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QList<Category>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(Category)
+};
+
+struct NoteListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QList<Note>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(Note)
 };

@@ -1,0 +1,70 @@
+pragma Singleton
+import QtQuick
+
+// The system look in one place: palette (light and dark), text sizes, standard padding,
+// default spacing, default animation and shadow colour. The palette follows the system
+// colour scheme unless `forcedScheme` picks one (screenshots use it).
+QtObject {
+    id: theme
+
+    // "light" or "dark" to force one; empty follows the system (a dark window colour).
+    property string forcedScheme: ""
+    readonly property bool dark: forcedScheme !== "" ? forcedScheme === "dark"
+                                                     : systemPalette.window.hslLightness < 0.5
+    readonly property SystemPalette systemPalette: SystemPalette {}
+
+    // Standard colours.
+    readonly property color blue: dark ? "#0A84FF" : "#007AFF"
+    readonly property color green: dark ? "#30D158" : "#34C759"
+    readonly property color orange: dark ? "#FF9F0A" : "#FF9500"
+    readonly property color gray: "#8E8E93"
+    readonly property color red: dark ? "#FF453A" : "#FF3B30"
+    readonly property color white: "#FFFFFF"
+    readonly property color black: "#000000"
+
+    // System colours.
+    readonly property color systemBackground: dark ? "#000000" : "#FFFFFF"
+    readonly property color secondarySystemBackground: dark ? "#1C1C1E" : "#F2F2F7"
+    readonly property color systemGray5: dark ? "#2C2C2E" : "#E5E5EA"
+    readonly property color systemGray6: dark ? "#1C1C1E" : "#F2F2F7"
+    readonly property color label: dark ? "#FFFFFF" : "#000000"
+    readonly property color secondaryLabel: dark ? Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.6)
+                                                 : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.6)
+    readonly property color placeholderText: dark ? Qt.rgba(235 / 255, 235 / 255, 245 / 255, 0.3)
+                                                  : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.3)
+    readonly property color separator: dark ? Qt.rgba(84 / 255, 84 / 255, 88 / 255, 0.6)
+                                            : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.29)
+    // Grouped forms: page behind the sections, and the sections themselves.
+    readonly property color groupedBackground: dark ? "#000000" : "#F2F2F7"
+    readonly property color groupedCell: dark ? "#1C1C1E" : "#FFFFFF"
+    readonly property color sheetDim: Qt.rgba(0, 0, 0, dark ? 0.5 : 0.3)
+
+    // Text sizes (pixels at 1x).
+    readonly property int largeTitle: 34
+    readonly property int title: 28
+    readonly property int title2: 22
+    readonly property int headline: 17
+    readonly property int body: 17
+    readonly property int subheadline: 15
+    readonly property int caption: 12
+    readonly property int iconSize: 20
+
+    readonly property string fontFamily: "DejaVu Sans"
+    readonly property string iconFontFamily: iconFont.name
+
+    readonly property int padding: 16
+    readonly property int spacing: 8
+
+    readonly property int animationDuration: 350
+    readonly property int animationEasing: Easing.InOutQuad
+
+    readonly property color shadowColor: Qt.rgba(0, 0, 0, 0.33)
+
+    // Shader effects (glows, shadows) draw nothing under the software renderer; use them
+    // only where the scene graph runs on a GPU-style backend.
+    property bool effectsEnabled: true
+
+    readonly property FontLoader iconFont: FontLoader {
+        source: "qrc:/Plovi/fonts/MaterialIcons-Regular.ttf"
+    }
+}

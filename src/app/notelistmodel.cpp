@@ -1,0 +1,303 @@
+#include "notelistmodel.h"
+
+#include "categories.h"
+
+#include <algorithm>
+
+namespace {
+// More separate runs than this and one reset is cheaper for the view than many
+// remove/insert notifications (it rebuilds only the visible rows either way).
+constexpr int maxRuns = 64;
+} // namespace
+
+NoteListModel::NoteListModel(QObject *parent) : QAbstractListModel(parent) { }
+
+void NoteListModel::setStore(NoteStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_store = store;
+    if (m_store) {
+        m_connections << connect(m_store, &NoteStore::noteInserted, this, &NoteListModel::onNoteInserted)
+                      << connect(m_store, &NoteStore::noteUpdated, this, &NoteListModel::onNoteUpdated)
+                      << connect(m_store, &NoteStore::notesRemoved, this, &NoteListModel::onNotesRemoved)
+                      << connect(m_store, &NoteStore::notesReset, this, &NoteListModel::resetRows)
+                      << connect(m_store, &QObject::destroyed, this, [this] {
+                             beginResetModel();
+                             m_rows.clear();
+                             endResetModel();
+                             emit countChanged();
+                         });
+    }
+    resetRows();
+    emit storeChanged();
+}
+
+void NoteListModel::setSearchQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    const QString folded = NoteStore::fold(query);
+    // A longer text that contains the old one can only drop rows: test just the listed ones.
+    const bool narrowing = !m_query.isEmpty() && folded.contains(m_foldedQuery);
+    m_query = query;
+    m_foldedQuery = folded;
+    refilter(narrowing);
+    emit searchQueryChanged();
+}
+
+QVariant NoteListModel::selectedCategory() const
+{
+    return m_category ? QVariant::fromValue(*m_category) : QVariant();
+}
+
+void NoteListModel::setSelectedCategory(const QVariant &category)
+{
+    setSelectedCategory(Categories::fromVariant(category));
+}
+
+void NoteListModel::setSelectedCategory(const std::optional<Category> &category)
+{
+    if (category == m_category)
+        return;
+    const bool narrowing = !m_category && category;
+    m_category = category;
+    refilter(narrowing);
+    emit selectedCategoryChanged();
+}
+
+int NoteListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant NoteListModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_store || !index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const int position = m_rows[index.row()];
+    if (position < 0 || position >= m_store->noteCount())
+        return {};
+    const Note &note = m_store->notes()[position];
+    switch (role) {
+    case NoteRole:
+        return QVariant::fromValue(note);
+    case NoteIdRole:
+        return note.id.toString(QUuid::WithoutBraces).toUpper();
+    case Qt::DisplayRole:
+    case TitleRole:
+        return note.title;
+    case ContentRole:
+        return note.content;
+    case CategoryRole:
+        return QVariant::fromValue(note.category);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NoteListModel::roleNames() const
+{
+    return { { NoteRole, "note" },
+             { NoteIdRole, "noteId" },
+             { TitleRole, "title" },
+             { ContentRole, "content" },
+             { CategoryRole, "category" } };
+}
+
+QVariant NoteListModel::get(int row) const
+{
+    return data(index(row), NoteRole);
+}
+
+QList<Note> NoteListModel::notes() const
+{
+    QList<Note> result;
+    if (!m_store)
+        return result;
+    result.reserve(m_rows.size());
+    for (int p : m_rows)
+        result.append(m_store->notes()[p]);
+    return result;
+}
+
+bool NoteListModel::accepts(int position, const NoteQuery &query) const
+{
+    if (m_category && m_store->notes()[position].category != *m_category)
+        return false;
+    return m_store->noteMatches(position, query);
+}
+
+void NoteListModel::refilter(bool narrowing)
+{
+    if (!m_store)
+        return;
+    const NoteQuery query(m_query);
+    QList<int> wanted;
+    if (narrowing) {
+        wanted.reserve(m_rows.size());
+        for (int p : std::as_const(m_rows)) {
+            if (accepts(p, query))
+                wanted.append(p);
+        }
+    } else {
+        const int n = m_store->noteCount();
+        wanted.reserve(n);
+        for (int p = 0; p < n; ++p) {
+            if (accepts(p, query))
+                wanted.append(p);
+        }
+    }
+    applyRows(wanted);
+}
+
+void NoteListModel::applyRows(const QList<int> &wanted)
+{
+    if (wanted == m_rows)
+        return;
+    const int oldCount = count();
+
+    // Count the runs of rows to remove or insert (both lists ascend).
+    int runs = 0;
+    {
+        qsizetype i = 0, j = 0;
+        int last = 0; // 0 same, 1 remove, 2 insert
+        while (i < m_rows.size() || j < wanted.size()) {
+            int op;
+            if (j == wanted.size() || (i < m_rows.size() && m_rows[i] < wanted[j])) {
+                op = 1;
+                ++i;
+            } else if (i == m_rows.size() || wanted[j] < m_rows[i]) {
+                op = 2;
+                ++j;
+            } else {
+                op = 0;
+                ++i;
+                ++j;
+            }
+            if (op != 0 && op != last)
+                ++runs;
+            last = op;
+        }
+    }
+
+    if (runs > maxRuns) {
+        beginResetModel();
+        m_rows = wanted;
+        endResetModel();
+    } else {
+        qsizetype r = 0, j = 0;
+        while (r < m_rows.size() || j < wanted.size()) {
+            if (j == wanted.size() || (r < m_rows.size() && m_rows[r] < wanted[j])) {
+                qsizetype e = r;
+                while (e < m_rows.size() && (j == wanted.size() || m_rows[e] < wanted[j]))
+                    ++e;
+                beginRemoveRows({}, int(r), int(e - 1));
+                m_rows.remove(r, e - r);
+                endRemoveRows();
+            } else if (r == m_rows.size() || wanted[j] < m_rows[r]) {
+                qsizetype k = j;
+                while (k < wanted.size() && (r == m_rows.size() || wanted[k] < m_rows[r]))
+                    ++k;
+                beginInsertRows({}, int(r), int(r + (k - j) - 1));
+                m_rows.insert(r, k - j, 0);
+                std::copy(wanted.cbegin() + j, wanted.cbegin() + k, m_rows.begin() + r);
+                endInsertRows();
+                r += k - j;
+                j = k;
+            } else {
+                ++r;
+                ++j;
+            }
+        }
+    }
+    if (count() != oldCount)
+        emit countChanged();
+}
+
+void NoteListModel::resetRows()
+{
+    const int oldCount = count();
+    beginResetModel();
+    m_rows.clear();
+    if (m_store) {
+        const NoteQuery query(m_query);
+        for (int p = 0; p < m_store->noteCount(); ++p) {
+            if (accepts(p, query))
+                m_rows.append(p);
+        }
+    }
+    endResetModel();
+    if (count() != oldCount)
+        emit countChanged();
+}
+
+void NoteListModel::onNoteInserted(int position)
+{
+    // Rows after the new note move down by one in the store.
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), position);
+    for (auto it = at; it != m_rows.end(); ++it)
+        ++*it;
+    if (!accepts(position, NoteQuery(m_query)))
+        return;
+    const int row = int(at - m_rows.begin());
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, position);
+    endInsertRows();
+    emit countChanged();
+}
+
+void NoteListModel::onNoteUpdated(int position)
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), position);
+    const int row = int(at - m_rows.begin());
+    const bool listed = at != m_rows.end() && *at == position;
+    const bool wanted = accepts(position, NoteQuery(m_query));
+    if (listed && wanted) {
+        emit dataChanged(index(row), index(row));
+    } else if (listed) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        emit countChanged();
+    } else if (wanted) {
+        beginInsertRows({}, row, row);
+        m_rows.insert(row, position);
+        endInsertRows();
+        emit countChanged();
+    }
+}
+
+void NoteListModel::onNotesRemoved(const QList<int> &removed)
+{
+    // Renumber the listed positions for the list after the removal; a removed note's row
+    // is marked -1 and then taken out, run by run from the back.
+    const int oldCount = count();
+    qsizetype k = 0;
+    for (int &p : m_rows) {
+        while (k < removed.size() && removed[k] < p)
+            ++k;
+        if (k < removed.size() && removed[k] == p)
+            p = -1;
+        else
+            p -= int(k);
+    }
+    for (qsizetype e = m_rows.size(); e > 0;) {
+        if (m_rows[e - 1] != -1) {
+            --e;
+            continue;
+        }
+        qsizetype b = e - 1;
+        while (b > 0 && m_rows[b - 1] == -1)
+            --b;
+        beginRemoveRows({}, int(b), int(e - 1));
+        m_rows.remove(b, e - b);
+        endRemoveRows();
+        e = b;
+    }
+    if (count() != oldCount)
+        emit countChanged();
+}

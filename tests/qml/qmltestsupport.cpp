@@ -1,0 +1,70 @@
+#include "qmltestsupport.h"
+
+#include "defaultsstore.h"
+#include "localization.h"
+#include "notestore.h"
+#include "storedform.h"
+
+TestSupport::TestSupport(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine) { }
+
+QString TestSupport::screenshotDir() const
+{
+    return QStringLiteral(PLOVI_SCREENSHOT_DIR);
+}
+
+void TestSupport::resetDefaults(bool isFirstLaunch)
+{
+    DefaultsStore &d = DefaultsStore::standard();
+    d.setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes({}));
+    d.setData(QString::fromLatin1(NoteStore::categoriesKey), StoredForm::encodeCategories(Category::builtIns()));
+    d.setBool(QStringLiteral("isFirstLaunch"), isFirstLaunch);
+    setLanguage(QStringLiteral("en"));
+}
+
+void TestSupport::setLanguage(const QString &code)
+{
+    DefaultsStore::standard().setText(QString::fromLatin1(Localization::languageKey), code);
+    if (m_engine)
+        m_engine->retranslate();
+}
+
+QVariant TestSupport::storedBool(const QString &key) const
+{
+    const auto value = DefaultsStore::standard().boolean(key);
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariantList TestSupport::storedNotes() const
+{
+    NoteStore store;
+    store.loadNotes();
+    QVariantList list;
+    for (const Note &n : store.notes())
+        list.append(QVariant::fromValue(n));
+    return list;
+}
+
+QVariantList TestSupport::storedCategories() const
+{
+    NoteStore store;
+    store.loadCategories();
+    QVariantList list;
+    for (const Category &c : store.categories())
+        list.append(QVariant::fromValue(c));
+    return list;
+}
+
+QString TestSupport::hexOf(const QVariant &category) const
+{
+    return category.value<Category>().color().toHex();
+}
+
+double TestSupport::alphaOf(const QVariant &category) const
+{
+    return category.value<Category>().color().alpha;
+}
+
+bool TestSupport::isStandardBlue(const QVariant &category) const
+{
+    return category.value<Category>().color() == Color::standardBlue();
+}

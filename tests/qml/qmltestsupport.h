@@ -1,0 +1,40 @@
+#pragma once
+
+#include "note.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QVariant>
+
+// What the Qt Quick tests need beyond the app's own types: putting the defaults store
+// back to a fresh state, switching the language, reading what was stored, and where
+// screenshots go. Imported as `PloviTest`.
+class TestSupport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+
+public:
+    explicit TestSupport(QQmlEngine *engine, QObject *parent = nullptr);
+
+    QString screenshotDir() const;
+
+    // Empties the stored notes, stores the four built-in categories and the given
+    // first-launch flag, and selects English.
+    Q_INVOKABLE void resetDefaults(bool isFirstLaunch = false);
+    // Stores `code` as the language and redraws every looked-up text.
+    Q_INVOKABLE void setLanguage(const QString &code);
+    // The Boolean stored under `key`, or undefined.
+    Q_INVOKABLE QVariant storedBool(const QString &key) const;
+    // The notes and categories as a fresh store reads them back.
+    Q_INVOKABLE QVariantList storedNotes() const;
+    Q_INVOKABLE QVariantList storedCategories() const;
+    // The stored form of a colour ("#rrggbb") and its opacity, for checks.
+    Q_INVOKABLE QString hexOf(const QVariant &category) const;
+    Q_INVOKABLE double alphaOf(const QVariant &category) const;
+    Q_INVOKABLE bool isStandardBlue(const QVariant &category) const;
+
+private:
+    QPointer<QQmlEngine> m_engine;
+};

@@ -1,0 +1,46 @@
+// Runs every tst_*.qml in this folder. The defaults store points at a temporary file made
+// for this run, the string tables answer qsTrId(), and the Plovi module is linked in.
+#include "defaultsstore.h"
+#include "localizationtranslator.h"
+#include "qmltestsupport.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(PloviPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("PloviTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("PloviQmlTests"));
+        QCoreApplication::installTranslator(&m_translator);
+        qmlRegisterSingletonType<TestSupport>("PloviTest", 1, 0, "TestSupport",
+                                              [](QQmlEngine *engine, QJSEngine *) { return new TestSupport(engine); });
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        // Each test file gets its own engine and its own fresh defaults file.
+        DefaultsStore::setStandardPath(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)));
+        engine->addImportPath(QStringLiteral("qrc:/"));
+    }
+
+    void cleanupTestCase() { DefaultsStore::setStandardPath(QStringLiteral(":memory:")); }
+
+private:
+    QTemporaryDir m_dir;
+    LocalizationTranslator m_translator;
+    int m_files = 0;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(plovi_qml, Setup)
+
+#include "tst_qml.moc"

@@ -1,0 +1,60 @@
+#include "symbols.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestSymbols : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bundledResources()
+    {
+        QVERIFY(QFile::exists(QStringLiteral(":/Plovi/fonts/MaterialIcons-Regular.ttf")));
+        QVERIFY(Symbols::hasMaterialGlyph(QStringLiteral("person")));
+        QVERIFY(!Symbols::hasMaterialGlyph(QStringLiteral("person.fill")));
+    }
+
+    void materialName_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<bool>("disc");
+        // The names the app uses.
+        QTest::newRow("personal") << "person.fill" << "person" << false;
+        QTest::newRow("work") << "briefcase.fill" << "work" << false;
+        QTest::newRow("ideas") << "lightbulb.fill" << "lightbulb" << false;
+        QTest::newRow("other") << "ellipsis.circle.fill" << "pending" << false;
+        QTest::newRow("menu") << "ellipsis.circle" << "more_horiz" << false;
+        QTest::newRow("add note") << "plus" << "add" << false;
+        QTest::newRow("add category") << "folder.badge.plus" << "create_new_folder" << false;
+        QTest::newRow("clear") << "xmark.circle.fill" << "cancel" << false;
+        QTest::newRow("trash") << "trash.circle.fill" << "delete" << true;
+        QTest::newRow("pencil") << "pencil.circle.fill" << "edit" << true;
+        // What users type: table, then rules.
+        QTest::newRow("table after dropping .fill") << "cart.fill" << "shopping_cart" << false;
+        QTest::newRow("table after dropping .circle") << "heart.circle" << "favorite" << false;
+        QTest::newRow("two-word table entry") << "doc.text.fill" << "article" << false;
+        QTest::newRow("dots become underscores") << "arrow.forward" << "arrow_forward" << false;
+        QTest::newRow("material name typed directly") << "pets" << "pets" << false;
+        QTest::newRow("first word") << "star.leadinghalf.filled" << "star" << false;
+        QTest::newRow("case and spaces") << " House.Fill " << "home" << false;
+        QTest::newRow("unknown name") << "qwertyuiop" << "label" << false;
+        QTest::newRow("empty") << "" << "label" << false;
+        QTest::newRow("disc around a bare glyph") << "star.circle.fill" << "star" << true;
+    }
+
+    void materialName()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QString, material);
+        QFETCH(bool, disc);
+        QCOMPARE(Symbols::materialName(symbol), material);
+        QVERIFY(Symbols::hasMaterialGlyph(material));
+        QCOMPARE(Symbols::drawsDisc(symbol), disc);
+    }
+};
+
+QTEST_MAIN(TestSymbols)
+#include "tst_symbols.moc"
