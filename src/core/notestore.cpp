@@ -222,24 +222,33 @@ void NoteStore::addCategory(const Category &category)
     saveCategories();
 }
 
+template <typename T, typename Decode>
+std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable)
+{
+    const auto stored = m_defaults.raw(QString::fromLatin1(key));
+    if (!stored) {
+        unreadable.reset();
+        return std::nullopt;
+    }
+    if (stored->first == DefaultsStore::Type::Data) {
+        auto decoded = decode(stored->second);
+        if (decoded.ok()) {
+            unreadable.reset();
+            return std::move(decoded.value);
+        }
+    }
+    // Left in place (the list in memory stays as it is), but kept for a backup before
+    // the next save writes over it.
+    unreadable = Unreadable { int(stored->first), stored->second };
+    return std::nullopt;
+}
+
 void NoteStore::loadNotes()
 {
-    const auto stored = m_defaults.raw(QString::fromLatin1(notesKey));
-    if (!stored) {
-        m_unreadableNotes.reset();
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes);
+    if (!loaded)
         return;
-    }
-    if (stored->first != DefaultsStore::Type::Data) {
-        m_unreadableNotes = Unreadable { int(stored->first), stored->second };
-        return;
-    }
-    auto decoded = StoredForm::decodeNotes(stored->second);
-    if (!decoded.ok()) {
-        m_unreadableNotes = Unreadable { int(stored->first), stored->second };
-        return;
-    }
-    m_unreadableNotes.reset();
-    m_notes = std::move(*decoded.value);
+    m_notes = std::move(*loaded);
     m_derived = QList<Derived>(m_notes.size());
     emit notesReset();
     emit notesChanged();
@@ -247,21 +256,9 @@ void NoteStore::loadNotes()
 
 void NoteStore::loadCategories()
 {
-    const auto stored = m_defaults.raw(QString::fromLatin1(categoriesKey));
-    if (!stored) {
-        m_unreadableCategories.reset();
+    auto loaded = readList<Category>(categoriesKey, StoredForm::decodeCategories, m_unreadableCategories);
+    if (!loaded)
         return;
-    }
-    if (stored->first != DefaultsStore::Type::Data) {
-        m_unreadableCategories = Unreadable { int(stored->first), stored->second };
-        return;
-    }
-    auto decoded = StoredForm::decodeCategories(stored->second);
-    if (!decoded.ok()) {
-        m_unreadableCategories = Unreadable { int(stored->first), stored->second };
-        return;
-    }
-    m_unreadableCategories.reset();
-    m_categories = std::move(*decoded.value);
+    m_categories = std::move(*loaded);
     emit categoriesChanged();
 }

@@ -32,9 +32,28 @@ struct Failure
     DecodingError error;
 };
 
-[[noreturn]] void fail(DecodingError::Kind kind, const QStringList &path, const QString &description)
+// Where the reader is, kept as a chain on the stack; turned into text only on failure.
+struct Path
 {
-    throw Failure { DecodingError { kind, path, description } };
+    const Path *parent = nullptr;
+    std::string_view key;
+    qsizetype index = -1;
+
+    Path child(std::string_view k) const { return Path { this, k, -1 }; }
+    QStringList toList() const
+    {
+        QStringList list = parent ? parent->toList() : QStringList();
+        if (index >= 0)
+            list << QStringLiteral("Index %1").arg(index);
+        else if (!key.empty())
+            list << fromUtf8(key);
+        return list;
+    }
+};
+
+[[noreturn]] void fail(DecodingError::Kind kind, const Path &path, const QString &description)
+{
+    throw Failure { DecodingError { kind, path.toList(), description } };
 }
 
 const char *typeName(dom::element_type type)
@@ -52,7 +71,7 @@ const char *typeName(dom::element_type type)
     return "something else";
 }
 
-void expectType(dom::element value, dom::element_type wanted, const char *wantedName, const QStringList &path)
+void expectType(dom::element value, dom::element_type wanted, const char *wantedName, const Path &path)
 {
     if (value.type() == wanted)
         return;
@@ -74,7 +93,7 @@ std::optional<dom::element> field(dom::object object, std::string_view key)
     return std::nullopt;
 }
 
-dom::element required(dom::object object, std::string_view key, const QStringList &path)
+dom::element required(dom::object object, std::string_view key, const Path &path)
 {
     if (auto value = field(object, key))
         return *value;
@@ -82,31 +101,68 @@ dom::element required(dom::object object, std::string_view key, const QStringLis
          QStringLiteral("No value associated with key \"%1\".").arg(fromUtf8(key)));
 }
 
-QString requiredString(dom::object object, std::string_view key, QStringList path)
+std::string_view requiredUtf8(dom::object object, std::string_view key, const Path &path)
 {
     dom::element value = required(object, key, path);
-    path << fromUtf8(key);
-    expectType(value, dom::element_type::STRING, "String", path);
-    return fromUtf8(std::string_view(value));
+    expectType(value, dom::element_type::STRING, "String", path.child(key));
+    return std::string_view(value);
 }
 
-QUuid requiredUuid(dom::object object, std::string_view key, QStringList path)
+QString requiredString(dom::object object, std::string_view key, const Path &path)
 {
-    const QString text = requiredString(object, key, path);
-    path << fromUtf8(key);
-    if (auto id = parseUuid(text))
+    return fromUtf8(requiredUtf8(object, key, path));
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Strict canonical UUID text (8-4-4-4-12 hex digits, either case), read from bytes.
+std::optional<QUuid> parseUuidBytes(std::string_view text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    uchar bytes[16];
+    int n = 0;
+    for (size_t i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-')
+                return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int hi = hexValue(text[i]);
+        const int lo = hexValue(text[i + 1]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        bytes[n++] = uchar(hi << 4 | lo);
+        i += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
+}
+
+QUuid requiredUuid(dom::object object, std::string_view key, const Path &path)
+{
+    if (auto id = parseUuidBytes(requiredUtf8(object, key, path)))
         return *id;
-    fail(DecodingError::Kind::DataCorrupted, path,
+    fail(DecodingError::Kind::DataCorrupted, path.child(key),
          QStringLiteral("Attempted to decode UUID from invalid UUID string."));
 }
 
-dom::object asObject(dom::element value, const QStringList &path)
+dom::object asObject(dom::element value, const Path &path)
 {
     expectType(value, dom::element_type::OBJECT, "Dictionary<String, Any>", path);
     return dom::object(value);
 }
 
-CustomCategory readCustomCategory(dom::element value, const QStringList &path)
+CustomCategory readCustomCategory(dom::element value, const Path &path)
 {
     const dom::object object = asObject(value, path);
     CustomCategory c;
@@ -117,7 +173,7 @@ CustomCategory readCustomCategory(dom::element value, const QStringList &path)
     return c;
 }
 
-Category readCategory(dom::element value, const QStringList &path)
+Category readCategory(dom::element value, const Path &path)
 {
     const dom::object object = asObject(value, path);
     // The first built-in case key present decides; its value is not looked at.
@@ -125,24 +181,23 @@ Category readCategory(dom::element value, const QStringList &path)
         if (field(object, Category::caseKey(kind)))
             return Category(kind);
     }
-    QStringList customPath = path;
-    customPath << QStringLiteral("custom");
+    const Path customPath = path.child("custom");
     if (auto custom = field(object, "custom")) {
         const dom::object payload = asObject(*custom, customPath);
         const dom::element inner = required(payload, "_0", customPath);
-        return Category::custom(readCustomCategory(inner, customPath + QStringList { QStringLiteral("_0") }));
+        return Category::custom(readCustomCategory(inner, customPath.child("_0")));
     }
     fail(DecodingError::Kind::DataCorrupted, customPath, QString::fromUtf16(unknownCategoryDescription));
 }
 
-Note readNote(dom::element value, const QStringList &path)
+Note readNote(dom::element value, const Path &path)
 {
     const dom::object object = asObject(value, path);
     Note note;
     note.id = requiredUuid(object, "id", path);
     note.title = requiredString(object, "title", path);
     note.content = requiredString(object, "content", path);
-    note.category = readCategory(required(object, "category", path), path + QStringList { QStringLiteral("category") });
+    note.category = readCategory(required(object, "category", path), path.child("category"));
     return note;
 }
 
@@ -159,7 +214,7 @@ DecodeResult<T> decode(QByteArrayView json, Read read)
         return result;
     }
     try {
-        result.value = read(root);
+        result.value = read(root, Path {});
     } catch (const Failure &failure) {
         result.error = failure.error;
     }
@@ -167,15 +222,15 @@ DecodeResult<T> decode(QByteArrayView json, Read read)
 }
 
 template <typename T, typename ReadElement>
-QList<T> readArray(dom::element root, ReadElement readElement)
+QList<T> readArray(dom::element root, const Path &path, ReadElement readElement)
 {
-    expectType(root, dom::element_type::ARRAY, "Array<Any>", {});
+    expectType(root, dom::element_type::ARRAY, "Array<Any>", path);
     const dom::array array(root);
     QList<T> list;
     list.reserve(qsizetype(array.size()));
     qsizetype index = 0;
     for (dom::element element : array) {
-        list.append(readElement(element, QStringList { QStringLiteral("Index %1").arg(index) }));
+        list.append(readElement(element, Path { &path, {}, index }));
         ++index;
     }
     return list;
@@ -192,14 +247,12 @@ std::optional<QUuid> parseUuid(QStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text[i].unicode();
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hyphen ? c != '-' : !hex)
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
             return std::nullopt;
     }
-    return QUuid::fromString(text);
+    const QByteArray latin1 = text.toLatin1();
+    return parseUuidBytes(std::string_view(latin1.constData(), size_t(latin1.size())));
 }
 
 void appendString(QByteArray &out, QStringView text)
@@ -303,27 +356,29 @@ QByteArray encodeCategories(const QList<Category> &categories)
 
 DecodeResult<CustomCategory> decodeCustomCategory(QByteArrayView json)
 {
-    return decode<CustomCategory>(json, [](dom::element root) { return readCustomCategory(root, {}); });
+    return decode<CustomCategory>(json, readCustomCategory);
 }
 
 DecodeResult<Category> decodeCategory(QByteArrayView json)
 {
-    return decode<Category>(json, [](dom::element root) { return readCategory(root, {}); });
+    return decode<Category>(json, readCategory);
 }
 
 DecodeResult<Note> decodeNote(QByteArrayView json)
 {
-    return decode<Note>(json, [](dom::element root) { return readNote(root, {}); });
+    return decode<Note>(json, readNote);
 }
 
 DecodeResult<QList<Note>> decodeNotes(QByteArrayView json)
 {
-    return decode<QList<Note>>(json, [](dom::element root) { return readArray<Note>(root, readNote); });
+    return decode<QList<Note>>(json, [](dom::element root, const Path &path) { return readArray<Note>(root, path, readNote); });
 }
 
 DecodeResult<QList<Category>> decodeCategories(QByteArrayView json)
 {
-    return decode<QList<Category>>(json, [](dom::element root) { return readArray<Category>(root, readCategory); });
+    return decode<QList<Category>>(json, [](dom::element root, const Path &path) {
+        return readArray<Category>(root, path, readCategory);
+    });
 }
 
 } // namespace StoredForm
