@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Plovi
 
 // The system look in one place: palette (light and dark), text sizes, standard padding,
 // default spacing, default animation and shadow colour. The palette follows the system
@@ -60,9 +61,30 @@ QtObject {
 
     readonly property color shadowColor: Qt.rgba(0, 0, 0, 0.33)
 
-    // Shader effects (glows, shadows) draw nothing under the software renderer; use them
-    // only where the scene graph runs on a GPU-style backend.
-    property bool effectsEnabled: true
+    // `c` with its opacity multiplied by `opacity`.
+    function withOpacity(c, opacity) {
+        return Qt.rgba(c.r, c.g, c.b, c.a * opacity)
+    }
+
+    // A category's colour: the built-in ones follow the light or dark palette.
+    function categoryColor(category) {
+        if (!category)
+            return gray
+        if (category.isCustom)
+            return category.color
+        switch (category.kind) {
+        case 0: return blue
+        case 1: return green
+        case 2: return orange
+        default: return gray
+        }
+    }
+
+    // A category's display name, read again when the language changes.
+    function categoryName(category) {
+        AppSettings.selectedLanguage
+        return category ? category.name : ""
+    }
 
     readonly property FontLoader iconFont: FontLoader {
         source: "qrc:/Plovi/fonts/MaterialIcons-Regular.ttf"

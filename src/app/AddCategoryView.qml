@@ -1,0 +1,168 @@
+import QtQuick
+import Plovi
+import QtQuick.Dialogs
+import QtQuick.Layouts
+
+// The form for a custom category: a name, a symbol name typed by the user, and a colour
+// with opacity (starting on the standard blue). Save is enabled only while name and
+// symbol are non-empty as typed, appends the category to the store and closes the sheet;
+// Cancel closes it and keeps nothing.
+Item {
+    id: root
+
+    property NoteStore noteStore
+    property string name
+    property string icon
+    property color color: Categories.standardBlue
+
+    readonly property bool canSave: name.length > 0 && icon.length > 0
+
+    signal dismissRequested()
+
+    function save() {
+        if (!canSave || !noteStore)
+            return
+        noteStore.addCategory(Categories.custom(name, icon, color))
+        dismissRequested()
+    }
+
+    Component.onCompleted: nameField.forceActiveFocus()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.groupedBackground
+    }
+
+    NavigationBar {
+        id: navBar
+        width: parent.width
+        title: qsTrId("new_category")
+        leadingItems: [
+            TextButton {
+                text: qsTrId("cancel")
+                onClicked: root.dismissRequested()
+            }
+        ]
+        trailingItems: [
+            TextButton {
+                id: saveButton
+                text: qsTrId("save")
+                emphasized: true
+                enabled: root.canSave
+                onClicked: root.save()
+            }
+        ]
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: navBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * Theme.padding
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            x: Theme.padding
+            y: Theme.padding
+            width: scroller.width - 2 * Theme.padding
+            spacing: 24
+
+            FormSection {
+                Layout.fillWidth: true
+                header: qsTrId("category_name")
+                FormTextField {
+                    id: nameField
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.leftMargin: Theme.padding
+                    Layout.rightMargin: Theme.padding
+                    placeholderText: qsTrId("category_name")
+                    text: root.name
+                    onTextEdited: root.name = text
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: qsTrId("icon")
+                FormTextField {
+                    id: iconField
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    Layout.leftMargin: Theme.padding
+                    Layout.rightMargin: Theme.padding
+                    placeholderText: qsTrId("icon")
+                    text: root.icon
+                    onTextEdited: root.icon = text
+                }
+            }
+
+            FormSection {
+                Layout.fillWidth: true
+                header: qsTrId("color")
+                PlainButton {
+                    id: colorRow
+                    Layout.fillWidth: true
+                    text: qsTrId("color")
+                    padding: 12
+                    leftPadding: Theme.padding
+                    rightPadding: Theme.padding
+                    onClicked: colorDialog.open()
+                    contentItem: RowLayout {
+                        spacing: Theme.spacing
+                        Text {
+                            Layout.fillWidth: true
+                            text: colorRow.text
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.body
+                            color: Theme.label
+                            elide: Text.ElideRight
+                        }
+                        // The chosen colour over a checkerboard, so opacity shows.
+                        Rectangle {
+                            id: swatch
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            radius: 14
+                            color: "white"
+                            border.color: Theme.separator
+                            border.width: 1
+                            clip: true
+                            Grid {
+                                anchors.fill: parent
+                                columns: 4
+                                Repeater {
+                                    model: 16
+                                    Rectangle {
+                                        required property int index
+                                        width: 7
+                                        height: 7
+                                        color: (index + Math.floor(index / 4)) % 2 ? "#C8C8C8" : "white"
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 14
+                                color: root.color
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ColorDialog {
+        id: colorDialog
+        title: qsTrId("color")
+        options: ColorDialog.ShowAlphaChannel
+        selectedColor: root.color
+        onAccepted: root.color = selectedColor
+    }
+}

@@ -1,0 +1,256 @@
+import QtQuick
+import Plovi
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Shapes
+
+// The home screen: owns the one note store, lists the notes as cards narrowed by the search
+// text and a category chip, and opens the add-note form, the add-category form and a
+// note's detail screen as sheets. Each time it is shown it loads the stored notes and
+// categories, and while the first-launch flag is still set it clears it a second later.
+Item {
+    id: root
+
+    readonly property NoteStore noteStore: NoteStore {}
+    property bool isAddingNote: false
+    property bool isAddingCategory: false
+    property alias searchQuery: searchBar.text
+    // A category, or null for all categories.
+    property var selectedCategory: null
+    // The note whose detail sheet is open, or null.
+    property var selectedNote: null
+    readonly property alias filteredNotes: filtered
+    // True for a moment while a change should animate the list rows.
+    property bool isAnimatingRows: false
+
+    // Runs `change` so that the rows it adds or removes slide and fade.
+    function withAnimation(change) {
+        isAnimatingRows = true
+        rowAnimationWindow.restart()
+        change()
+    }
+
+    function appear() {
+        noteStore.loadNotes()
+        noteStore.loadCategories()
+        if (AppSettings.isFirstLaunch)
+            firstLaunchTimer.start()
+    }
+
+    function selectCategory(category) {
+        withAnimation(function () { root.selectedCategory = category })
+    }
+
+    Component.onCompleted: if (visible) appear()
+    onVisibleChanged: if (visible) appear()
+
+    Timer {
+        id: firstLaunchTimer
+        interval: 1000
+        onTriggered: AppSettings.isFirstLaunch = false
+    }
+
+    Timer {
+        id: rowAnimationWindow
+        interval: Theme.animationDuration
+        onTriggered: root.isAnimatingRows = false
+    }
+
+    NoteListModel {
+        id: filtered
+        store: root.noteStore
+        searchQuery: root.searchQuery
+        selectedCategory: root.selectedCategory
+    }
+
+    // Background: top-leading to bottom-trailing, under every edge.
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: -1
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0
+                x2: root.width; y2: root.height
+                GradientStop { position: 0; color: Theme.withOpacity(Theme.systemBackground, 0.8) }
+                GradientStop { position: 1; color: Theme.withOpacity(Theme.secondarySystemBackground, 0.8) }
+            }
+            startX: 0; startY: 0
+            PathLine { x: root.width; y: 0 }
+            PathLine { x: root.width; y: root.height }
+            PathLine { x: 0; y: root.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: Theme.spacing
+
+        NavigationBar {
+            id: navBar
+            Layout.fillWidth: true
+            title: "Plovi.Notes"
+            largeTitle: true
+            trailingItems: [
+                PullDownMenu {
+                    id: menu
+                    entries: [
+                        { text: qsTrId("add_note"), symbol: "plus", action: function () { root.isAddingNote = true } },
+                        { text: qsTrId("add_category"), symbol: "folder.badge.plus",
+                          action: function () { root.isAddingCategory = true } }
+                    ]
+                }
+            ]
+        }
+
+        SearchBar {
+            id: searchBar
+            Layout.fillWidth: true
+        }
+
+        // Category filter chips: "all", then one per store category.
+        Flickable {
+            id: chipRow
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            implicitHeight: chips.height
+            contentWidth: chips.width + 2 * Theme.padding
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+
+            function ensureVisible(item) {
+                const left = item.x + chips.x - Theme.padding
+                const right = item.x + chips.x + item.width + Theme.padding - width
+                if (contentX > left)
+                    contentX = Math.max(0, left)
+                else if (contentX < right)
+                    contentX = Math.min(contentWidth - width, right)
+            }
+
+            Row {
+                id: chips
+                x: Theme.padding
+                spacing: 10
+
+                Chip {
+                    id: allChip
+                    text: qsTrId("all")
+                    selected: root.selectedCategory === null
+                    fill: selected ? Theme.blue : Theme.systemGray5
+                    textColor: selected ? Theme.white : Theme.label
+                    glowColor: selected ? Theme.blue : "transparent"
+                    onClicked: root.selectCategory(null)
+                    onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
+                }
+
+                Repeater {
+                    model: root.noteStore.categories
+                    delegate: Chip {
+                        required property var modelData
+                        readonly property color tint: Theme.categoryColor(modelData)
+                        text: Theme.categoryName(modelData)
+                        symbol: modelData.icon
+                        symbolColor: tint
+                        selected: Categories.equal(root.selectedCategory, modelData)
+                        fill: selected ? Theme.withOpacity(tint, 0.2) : Theme.systemGray5
+                        textColor: selected ? tint : Theme.label
+                        glowColor: selected ? tint : "transparent"
+                        onClicked: root.selectCategory(modelData)
+                        onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: noteList
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: filtered
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Item {
+                id: row
+                required property var note
+                required property int index
+                // Slides the row for the insert and remove transitions.
+                property real slide: 0
+
+                width: noteList.width
+                height: card.implicitHeight + 16
+                transform: Translate { y: row.slide }
+
+                NoteCardView {
+                    id: card
+                    y: 8
+                    width: parent.width
+                    note: row.note
+                    noteStore: root.noteStore
+                    withAnimation: root.withAnimation
+                    onSelectNote: n => root.selectedNote = n
+                }
+            }
+
+            // Rows join from below while fading in and leave upwards while fading out,
+            // when the change runs inside withAnimation (chip taps, deletes).
+            add: Transition {
+                enabled: root.isAnimatingRows
+                NumberAnimation { property: "slide"; from: 60; to: 0; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+            }
+            remove: Transition {
+                enabled: root.isAnimatingRows
+                NumberAnimation { property: "slide"; from: 0; to: -60; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+                NumberAnimation { property: "opacity"; to: 0; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+            }
+            displaced: Transition {
+                enabled: root.isAnimatingRows
+                NumberAnimation { property: "y"; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+                NumberAnimation { property: "opacity"; to: 1; duration: Theme.animationDuration }
+                NumberAnimation { property: "slide"; to: 0; duration: Theme.animationDuration }
+            }
+        }
+    }
+
+    // Sheets, in this order: add note, add category, note detail.
+    ModalSheet {
+        id: addNoteSheet
+        open: root.isAddingNote
+        onDismissed: root.isAddingNote = false
+        content: Component {
+            AddNoteView {
+                noteStore: root.noteStore
+                onDismissRequested: addNoteSheet.dismiss()
+            }
+        }
+    }
+
+    ModalSheet {
+        id: addCategorySheet
+        open: root.isAddingCategory
+        onDismissed: root.isAddingCategory = false
+        content: Component {
+            AddCategoryView {
+                noteStore: root.noteStore
+                onDismissRequested: addCategorySheet.dismiss()
+            }
+        }
+    }
+
+    ModalSheet {
+        id: detailSheet
+        open: root.selectedNote !== null
+        onDismissed: root.selectedNote = null
+        content: Component {
+            NoteDetailView {
+                noteStore: root.noteStore
+                note: root.selectedNote
+            }
+        }
+    }
+}

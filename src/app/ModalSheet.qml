@@ -1,0 +1,115 @@
+import QtQuick
+import Plovi
+
+// A modal sheet over the whole window: it slides up over a dimmed parent while `open` is
+// true and slides away when it turns false. The content (`content`, a Component) is built
+// anew at every opening, so each opening starts fresh. The user closes it by dragging
+// its top area down, or with Escape; both only emit `dismissed()`, and the presenter
+// answers by putting its controlling state back (which sets `open` to false).
+Item {
+    id: sheet
+
+    property bool open: false
+    property Component content
+    readonly property Item contentItem: loader.item
+    // What the presented screen calls to close itself.
+    function dismiss() { dismissed() }
+
+    signal dismissed()
+
+    // Gap kept above the sheet so the dimmed screen behind shows it is a layer on top.
+    readonly property real topGap: Math.min(48, height * 0.06)
+    property real dragOffset: 0
+    readonly property bool shown: open || slide.running || panel.y < height
+
+    anchors.fill: parent
+    visible: shown
+    z: 10
+
+    onOpenChanged: {
+        if (open) {
+            // A new screen for every opening.
+            loader.active = false
+            loader.active = true
+            dragOffset = 0
+            panel.forceActiveFocus()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.sheetDim
+        opacity: sheet.open ? Math.max(0, 1 - sheet.dragOffset / Math.max(1, panel.height)) : 0
+        Behavior on opacity { NumberAnimation { duration: Theme.animationDuration; easing.type: Theme.animationEasing } }
+        // The screen behind takes no input while a sheet covers it.
+        MouseArea { anchors.fill: parent; enabled: sheet.open; acceptedButtons: Qt.AllButtons; onWheel: wheel => wheel.accepted = true }
+    }
+
+    FocusScope {
+        id: panel
+
+        width: parent.width
+        height: parent.height - sheet.topGap
+        y: (sheet.open ? sheet.topGap : sheet.height) + sheet.dragOffset
+        Behavior on y {
+            enabled: !dragHandler.active
+            NumberAnimation { id: slide; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
+        }
+
+        Keys.onEscapePressed: event => sheet.dismiss()
+        Accessible.role: Accessible.Dialog
+
+        onYChanged: {
+            if (!sheet.open && !slide.running && y >= sheet.height)
+                loader.active = false
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            // Square bottom corners: extend below the window.
+            anchors.bottomMargin: -radius
+            radius: 10
+            color: Theme.systemBackground
+        }
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: false
+            sourceComponent: sheet.content
+            focus: true
+        }
+
+        // Drag the top of the sheet (grabber and navigation bar) down to close it.
+        Item {
+            id: dragArea
+            width: parent.width
+            height: 56
+            z: -1
+
+            DragHandler {
+                id: dragHandler
+                target: null
+                xAxis.enabled: false
+                onTranslationChanged: sheet.dragOffset = Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (active)
+                        return
+                    if (sheet.dragOffset > panel.height * 0.2 || centroid.velocity.y > 800)
+                        sheet.dismiss()
+                    sheet.dragOffset = 0
+                }
+            }
+        }
+
+        Rectangle {
+            id: grabber
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 5
+            width: 36
+            height: 5
+            radius: 2.5
+            color: Theme.withOpacity(Theme.gray, 0.5)
+        }
+    }
+}

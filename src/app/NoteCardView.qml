@@ -1,0 +1,122 @@
+import QtQuick
+import Plovi
+import QtQuick.Layouts
+
+// The card of one note in the home list: category symbol, title, the first two lines of
+// the body and the category badge, with a delete button at the trailing edge. A tap
+// anywhere but the delete button asks for the note to be opened (`selectNote`).
+PlainButton {
+    id: card
+
+    property var note
+    property NoteStore noteStore
+    // Runs a store change so that the list animates it (the home screen passes its own).
+    property var withAnimation: function (change) { change() }
+
+    signal selectNote(var note)
+
+    readonly property var category: note ? note.category : null
+    readonly property color tint: Theme.categoryColor(category)
+
+    padding: Theme.padding
+    focusRadius: 10
+    text: note ? note.title : ""
+
+    // Deletes the card's note, found in the store by its id (never by list position);
+    // nothing happens when the store no longer has it.
+    function deleteNote() {
+        if (!note || !noteStore)
+            return
+        const id = note.id
+        const store = noteStore
+        withAnimation(function () {
+            if (store.indexOfNote(id) >= 0)
+                store.deleteNoteWithId(id)
+        })
+    }
+
+    onClicked: selectNote(note)
+
+    background: Item {
+        SoftShadow {
+            target: plate
+            radius: 5
+            cornerRadiusOfTarget: 10
+            color: Theme.shadowColor
+        }
+        Rectangle {
+            id: plate
+            anchors.fill: parent
+            radius: 10
+            color: Theme.withOpacity(Theme.secondarySystemBackground, 0.8)
+        }
+    }
+
+    contentItem: RowLayout {
+        spacing: Theme.spacing
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 8
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacing
+
+                SymbolIcon {
+                    name: card.category ? card.category.icon : ""
+                    color: card.tint
+                    glowRadius: 10
+                    size: Theme.headline + 3
+                }
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: titleText.implicitHeight
+                    GlowShadow {
+                        source: titleText
+                        radius: 5
+                        color: card.tint
+                    }
+                    Text {
+                        id: titleText
+                        width: parent.width
+                        text: card.note ? card.note.title : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.headline
+                        font.weight: Font.DemiBold
+                        color: Theme.label
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            Text {
+                id: excerpt
+                Layout.fillWidth: true
+                text: card.note ? card.note.content : ""
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.subheadline
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            CategoryBadge {
+                category: card.category
+            }
+        }
+
+        IconButton {
+            id: trash
+            Layout.alignment: Qt.AlignVCenter
+            symbol: "trash.circle.fill"
+            color: Theme.red
+            glowRadius: 10
+            size: Theme.title2 + 4
+            accessibleName: "Delete note"
+            onClicked: card.deleteNote()
+        }
+    }
+}

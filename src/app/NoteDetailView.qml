@@ -1,0 +1,179 @@
+import QtQuick
+import Plovi
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// One note on a screen of its own, read-only at first. The pencil switches to editing the
+// title and body in place; "done" saves them through the store (by the note's id, with its
+// category unchanged) and switches back. The read-only mode shows the texts as last saved.
+Item {
+    id: root
+
+    property NoteStore noteStore
+    property var note
+    // The texts being shown and edited; taken from the note once, when the screen is built.
+    property string title
+    property string content
+    property bool isEditing: false
+
+    readonly property var category: note ? note.category : null
+    readonly property color tint: Theme.categoryColor(category)
+
+    Component.onCompleted: {
+        if (note) {
+            title = note.title
+            content = note.content
+        }
+    }
+
+    function edit() {
+        isEditing = true
+        titleField.forceActiveFocus()
+    }
+
+    function done() {
+        if (noteStore && note)
+            noteStore.updateNote(note.id, title, content, note.category)
+        isEditing = false
+        editButton.forceActiveFocus()
+    }
+
+    NavigationBar {
+        id: navBar
+        width: parent.width
+        trailingItems: [
+            IconButton {
+                id: editButton
+                visible: !root.isEditing
+                symbol: "pencil.circle.fill"
+                color: Theme.blue
+                size: Theme.title2 + 6
+                accessibleName: "Edit"
+                onClicked: root.edit()
+            },
+            TextButton {
+                id: doneButton
+                visible: root.isEditing
+                text: qsTrId("done")
+                emphasized: true
+                onClicked: root.done()
+            }
+        ]
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: navBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * Theme.padding
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: Theme.padding
+            y: Theme.padding
+            width: scroller.width - 2 * Theme.padding
+            spacing: 16
+
+            // Read-only mode.
+            RowLayout {
+                visible: !root.isEditing
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                spacing: Theme.spacing
+
+                SymbolIcon {
+                    name: root.category ? root.category.icon : ""
+                    color: root.tint
+                    glowRadius: 10
+                    size: Theme.largeTitle
+                }
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: titleText.implicitHeight
+                    GlowShadow {
+                        source: titleText
+                        radius: 5
+                        color: root.tint
+                    }
+                    Text {
+                        id: titleText
+                        width: parent.width
+                        text: root.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.largeTitle
+                        font.weight: Font.Bold
+                        color: Theme.label
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            Text {
+                visible: !root.isEditing
+                Layout.fillWidth: true
+                text: root.content
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.body
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+            }
+
+            // Editing mode.
+            ColumnLayout {
+                visible: root.isEditing
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    text: qsTrId("title")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: Theme.label
+                }
+                FormTextField {
+                    id: titleField
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    font.pixelSize: Theme.title
+                    placeholderText: qsTrId("title")
+                    text: root.title
+                    onTextEdited: root.title = text
+                }
+            }
+
+            ColumnLayout {
+                visible: root.isEditing
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    text: qsTrId("content")
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: Theme.label
+                }
+                FormTextField {
+                    id: contentField
+                    Layout.fillWidth: true
+                    placeholderText: qsTrId("content")
+                    text: root.content
+                    onTextEdited: root.content = text
+                }
+            }
+
+            CategoryBadge {
+                category: root.category
+            }
+        }
+    }
+}

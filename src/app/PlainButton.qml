@@ -1,0 +1,31 @@
+import QtQuick
+import Plovi
+import QtQuick.Controls.Basic
+
+// The base of every button here: takes Tab focus, activates with Space (the control's
+// own), Enter and Return, names itself to assistive technology by its text, and draws a
+// focus ring while focused from the keyboard.
+AbstractButton {
+    id: control
+
+    property real focusRadius: 10
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    Keys.onReturnPressed: event => { if (control.enabled) control.clicked() }
+    Keys.onEnterPressed: event => { if (control.enabled) control.clicked() }
+
+    Rectangle {
+        z: 100
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: control.focusRadius + 3
+        color: "transparent"
+        border.color: Theme.blue
+        border.width: 2
+        visible: control.visualFocus
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Plovi
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// A toolbar button that pulls down a menu of entries, each a text with a symbol on its
+// trailing side. `entries`: [{ text, symbol, action }]. Escape or a tap outside closes it.
+IconButton {
+    id: root
+
+    property var entries: []
+
+    symbol: "ellipsis.circle"
+    color: Theme.blue
+    size: 26
+    padding: 6
+    accessibleName: "More"
+    Accessible.role: Accessible.ButtonMenu
+    onClicked: popup.opened ? popup.close() : popup.open()
+
+    Popup {
+        id: popup
+        y: root.height + 4
+        x: root.width - width
+        width: Math.min(280, Math.max(220, entriesColumn.implicitWidth))
+        padding: 0
+        modal: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+
+        onOpened: if (repeater.count > 0) repeater.itemAt(0).forceActiveFocus()
+
+        enter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+            NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 150; easing.type: Easing.OutQuad }
+        }
+        exit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
+        }
+
+        background: Item {
+            SoftShadow {
+                target: menuPlate
+                radius: 12
+                cornerRadiusOfTarget: 13
+                color: Theme.withOpacity(Theme.black, 0.25)
+            }
+            Rectangle {
+                id: menuPlate
+                anchors.fill: parent
+                radius: 13
+                color: Theme.dark ? "#2C2C2E" : "#F9F9F9"
+                border.color: Theme.separator
+                border.width: 0.5
+            }
+        }
+
+        contentItem: ColumnLayout {
+            id: entriesColumn
+            spacing: 0
+
+            Repeater {
+                id: repeater
+                model: root.entries
+                delegate: PlainButton {
+                    id: entry
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    text: modelData.text
+                    focusRadius: 8
+                    padding: 12
+                    leftPadding: Theme.padding
+                    rightPadding: Theme.padding
+                    KeyNavigation.down: index + 1 < repeater.count ? repeater.itemAt(index + 1) : null
+                    KeyNavigation.up: index > 0 ? repeater.itemAt(index - 1) : null
+                    background: Rectangle {
+                        color: entry.pressed || entry.hovered ? Theme.systemGray5 : "transparent"
+                        radius: 13
+                        Rectangle {
+                            visible: entry.index > 0
+                            width: parent.width
+                            height: 0.5
+                            color: Theme.separator
+                        }
+                    }
+                    contentItem: RowLayout {
+                        spacing: Theme.padding
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.text
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.body
+                            color: Theme.label
+                            elide: Text.ElideRight
+                        }
+                        SymbolIcon {
+                            name: entry.modelData.symbol
+                            color: Theme.label
+                            size: 20
+                        }
+                    }
+                    onClicked: {
+                        popup.close()
+                        entry.modelData.action()
+                    }
+                }
+            }
+        }
+    }
+}
