@@ -2,7 +2,8 @@ import QtQuick
 import Plovi
 
 // A symbol drawn with the bundled Material Icons font. Names ending in ".circle.fill" whose
-// glyph has no disc of its own are drawn as a white glyph on a disc of `color`.
+// glyph has no disc of its own are drawn as a white glyph on a disc of `color`, and names
+// ending in ".circle" as a glyph inside a ring.
 // `glowRadius` above 0 adds a glow of `glowColor` where the renderer can draw one.
 Item {
     id: root
@@ -15,6 +16,7 @@ Item {
 
     readonly property string glyph: Symbols.materialName(name)
     readonly property bool disc: Symbols.drawsDisc(name)
+    readonly property bool ring: Symbols.drawsRing(name)
 
     implicitWidth: size
     implicitHeight: size
@@ -40,12 +42,23 @@ Item {
             visible: root.disc
         }
 
+        Rectangle {
+            anchors.centerIn: parent
+            width: root.size - 2
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.color: root.color
+            border.width: Math.max(1.5, root.size / 14)
+            visible: root.ring
+        }
+
         Text {
             anchors.centerIn: parent
             text: root.glyph
             textFormat: Text.PlainText
             font.family: Theme.iconFontFamily
-            font.pixelSize: root.disc ? Math.round(root.size * 0.62) : root.size
+            font.pixelSize: root.disc || root.ring ? Math.round(root.size * 0.62) : root.size
             color: root.disc ? "white" : root.color
         }
     }

@@ -306,3 +306,9 @@ bool Symbols::drawsDisc(const QString &symbolName)
     const QString name = symbolName.trimmed().toLower();
     return name.endsWith(QLatin1String(".circle.fill")) && !isRoundGlyph(materialName(symbolName));
 }
+
+bool Symbols::drawsRing(const QString &symbolName)
+{
+    const QString name = symbolName.trimmed().toLower();
+    return name.endsWith(QLatin1String(".circle")) && !isRoundGlyph(materialName(symbolName));
+}

@@ -24,6 +24,9 @@ public:
     // True when the symbol is a glyph on a filled disc ("trash.circle.fill") and the
     // Material glyph is a bare one, so the icon item draws the disc itself.
     Q_INVOKABLE static bool drawsDisc(const QString &symbolName);
+    // True when the symbol is a glyph in a ring ("ellipsis.circle") and the Material glyph
+    // is a bare one, so the icon item draws the ring itself.
+    Q_INVOKABLE static bool drawsRing(const QString &symbolName);
     // Whether the icon font has a glyph of this Material name.
     static bool hasMaterialGlyph(const QString &materialName);
 

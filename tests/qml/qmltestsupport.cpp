@@ -34,6 +34,11 @@ QVariant TestSupport::storedBool(const QString &key) const
     return value ? QVariant(*value) : QVariant();
 }
 
+void TestSupport::storeBool(const QString &key, bool value)
+{
+    DefaultsStore::standard().setBool(key, value);
+}
+
 QVariantList TestSupport::storedNotes() const
 {
     NoteStore store;

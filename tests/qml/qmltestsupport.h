@@ -27,6 +27,7 @@ public:
     Q_INVOKABLE void setLanguage(const QString &code);
     // The Boolean stored under `key`, or undefined.
     Q_INVOKABLE QVariant storedBool(const QString &key) const;
+    Q_INVOKABLE void storeBool(const QString &key, bool value);
     // The notes and categories as a fresh store reads them back.
     Q_INVOKABLE QVariantList storedNotes() const;
     Q_INVOKABLE QVariantList storedCategories() const;

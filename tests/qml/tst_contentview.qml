@@ -1,0 +1,258 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+// The home screen: loading, the first-launch flag, search with category chips, sheets.
+Item {
+    id: window
+    width: 390
+    height: 844
+
+    Component {
+        id: homeComponent
+        ContentView { anchors.fill: parent }
+    }
+
+    Component {
+        id: storeComponent
+        NoteStore {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "ContentView"
+        when: windowShown
+
+        property var travel: Categories.custom("Travel", "airplane", "red")
+
+        function init() {
+            TestSupport.resetDefaults(false)
+        }
+
+        // Stores notes through a store of its own, as an earlier run would have.
+        function storeNotes(notes, extraCategories) {
+            const writer = createTemporaryObject(storeComponent, testCase)
+            for (const c of extraCategories || [])
+                writer.addCategory(c)
+            for (const n of notes)
+                writer.addNote(n[0], n[1], n[2])
+        }
+
+        function makeHome() {
+            const home = createTemporaryObject(homeComponent, window)
+            verify(home)
+            wait(0) // let replaced chips go and rows lay out
+            return home
+        }
+
+        function listedTitles(home) {
+            const titles = []
+            for (let i = 0; i < home.filteredNotes.count; ++i)
+                titles.push(home.filteredNotes.get(i).title)
+            return titles
+        }
+
+        function findChild(item, predicate) {
+            if (!item)
+                return null
+            if (predicate(item))
+                return item
+            const kids = item.children
+            for (let i = 0; i < kids.length; ++i) {
+                const found = findChild(kids[i], predicate)
+                if (found)
+                    return found
+            }
+            if (item.contentItem && item.contentItem !== item && kids.indexOf(item.contentItem) < 0)
+                return findChild(item.contentItem, predicate)
+            return null
+        }
+
+        function findAll(item, predicate, out) {
+            out = out || []
+            if (!item)
+                return out
+            if (predicate(item))
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], predicate, out)
+            return out
+        }
+
+        function chips(home) {
+            // The "all" chip and the category chips, in row order.
+            return findAll(home, it => it.hasOwnProperty("glowColor") && it.hasOwnProperty("symbolColor")
+                                      && it.visible)
+                   .sort((a, b) => a.mapToItem(home, 0, 0).x - b.mapToItem(home, 0, 0).x)
+        }
+
+        function test_freshStart() {
+            const home = makeHome()
+            compare(home.filteredNotes.count, 0)
+            const texts = chips(home).map(c => c.text)
+            compare(texts, ["All", "Personal", "Work", "Ideas", "Other"])
+            verify(chips(home)[0].selected)
+            compare(String(chips(home)[0].fill), String(Theme.blue))
+            compare(home.selectedCategory, null)
+        }
+
+        function test_firstLaunchFlag_data() {
+            return [
+                { tag: "still set: cleared a second later", stored: true, after: false },
+                // Nothing is scheduled: a value written meanwhile stays.
+                { tag: "already cleared: nothing scheduled", stored: false, after: true },
+            ]
+        }
+
+        function test_firstLaunchFlag(data) {
+            TestSupport.resetDefaults(data.stored)
+            const home = makeHome()
+            TestSupport.storeBool("isFirstLaunch", true)
+            // Opening a sheet within the second does not stop the write.
+            home.isAddingNote = true
+            wait(600)
+            compare(TestSupport.storedBool("isFirstLaunch"), true)
+            wait(600)
+            compare(TestSupport.storedBool("isFirstLaunch"), data.after)
+        }
+
+        function test_loadsWhenShown() {
+            const home = makeHome()
+            compare(home.filteredNotes.count, 0)
+            storeNotes([["Stored", "later", Categories.work]], [travel])
+            home.visible = false
+            home.visible = true
+            compare(listedTitles(home), ["Stored"])
+            compare(chips(home).length, 6)
+        }
+
+        function test_filter_data() {
+            return [
+                { tag: "empty lists every note", query: "", category: null,
+                  expected: ["Team meeting", "Lunch", "Milk", "Trip"] },
+                { tag: "title or body, any case", query: "MEET", category: null,
+                  expected: ["Team meeting", "Lunch"] },
+                { tag: "one space is a search", query: " ", category: null,
+                  expected: ["Team meeting", "Lunch"] },
+                { tag: "chip and search together", query: "meet", category: "work",
+                  expected: ["Team meeting"] },
+                { tag: "custom chip", query: "", category: "travel", expected: ["Trip"] },
+            ]
+        }
+
+        function test_filter(data) {
+            const travelBlue = Categories.custom("Travel", "airplane", "blue")
+            storeNotes([["Team meeting", "agenda", Categories.work],
+                        ["Lunch", "meeting at noon", Categories.personal],
+                        ["Milk", "buy", Categories.personal],
+                        ["Trip", "pack", travel]], [travel, travelBlue])
+            const home = makeHome()
+            home.searchQuery = data.query
+            const wanted = { "work": Categories.work, "travel": travel }[data.category]
+            if (wanted) {
+                const chip = chips(home).find(c => c.text === Theme.categoryName(wanted)
+                                                   && String(c.symbolColor) === String(Theme.categoryColor(wanted)))
+                verify(chip)
+                mouseClick(chip)
+                verify(chip.selected)
+            }
+            compare(listedTitles(home), data.expected)
+        }
+
+        function test_chipTaps() {
+            storeNotes([["A", "x", Categories.work], ["B", "x", Categories.ideas]])
+            const home = makeHome()
+            const work = chips(home)[2]
+            compare(work.text, "Work")
+            mouseClick(work)
+            mouseClick(work)
+            verify(work.selected)
+            compare(listedTitles(home), ["A"])
+            verify(!chips(home)[0].selected)
+            mouseClick(chips(home)[0])
+            compare(home.selectedCategory, null)
+            compare(listedTitles(home), ["A", "B"])
+            // Keyboard: Space on a focused chip selects it too.
+            chips(home)[3].forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(listedTitles(home), ["B"])
+        }
+
+        function test_addCategoryBecomesLastChip() {
+            const home = makeHome()
+            home.isAddingCategory = true
+            const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
+            verify(sheet)
+            tryVerify(() => sheet.contentItem !== null)
+            const form = sheet.contentItem
+            form.name = "Garden"
+            form.icon = "leaf.fill"
+            form.save()
+            compare(home.isAddingCategory, false)
+            wait(0)
+            const all = chips(home)
+            compare(all.length, 6)
+            compare(all[5].text, "Garden")
+            compare(all[5].symbol, "leaf.fill")
+        }
+
+        function test_menuOpensSheets() {
+            const home = makeHome()
+            const menu = findChild(home, it => it.hasOwnProperty("entries"))
+            verify(menu)
+            compare(menu.Accessible.name, "More")
+            compare(menu.entries.map(e => e.text), ["Add Note", "Add Category"])
+            compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus"])
+            mouseClick(menu)
+            const entry = findAll(window, it => it.text === "Add Note" && it.hasOwnProperty("focusRadius"))
+            // The popup lives in the window's overlay.
+            const addNote = findAll(window.Window.contentItem, it => it.text === "Add Note"
+                                    && it.hasOwnProperty("focusRadius"))[0]
+            verify(addNote)
+            mouseClick(addNote)
+            compare(home.isAddingNote, true)
+            keyClick(Qt.Key_Escape)
+            compare(home.isAddingNote, false)
+
+            menu.entries[1].action()
+            compare(home.isAddingCategory, true)
+            keyClick(Qt.Key_Escape)
+            compare(home.isAddingCategory, false)
+        }
+
+        function test_cardOpensDetailAgainAfterClosing() {
+            storeNotes([["Only", "body", Categories.ideas]])
+            const home = makeHome()
+            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
+            verify(card)
+            mouseClick(card, 20, 20)
+            verify(home.selectedNote !== null)
+            compare(home.selectedNote.title, "Only")
+            keyClick(Qt.Key_Escape) // as a swipe down
+            compare(home.selectedNote, null)
+            mouseClick(card, 20, 20)
+            compare(home.selectedNote.title, "Only")
+        }
+
+        function test_swipeDownClosesSheet() {
+            const home = makeHome()
+            home.isAddingNote = true
+            const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
+            wait(Theme.animationDuration + 50)
+            mouseDrag(sheet, sheet.width / 2, sheet.topGap + 20, 0, 400, Qt.LeftButton, Qt.NoModifier, 20)
+            tryCompare(home, "isAddingNote", false)
+        }
+
+        function test_deleteFromCardRemovesRow() {
+            storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
+            const home = makeHome()
+            const cards = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const two = cards.find(c => c.note.title === "Two")
+            two.deleteNote()
+            compare(listedTitles(home), ["One"])
+            compare(home.selectedNote, null)
+            compare(TestSupport.storedNotes().map(n => n.title), ["One"])
+        }
+    }
+}
