@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Templates as T
+import Plovi
+
+// Lets the user pick the interface language. A tap on a button stores its code under
+// "selectedLanguage" and closes the screen; there is no other way out. The title and the
+// labels are fixed texts, the same in every language, and no button is marked as chosen.
+Rectangle {
+    id: view
+
+    signal dismiss()
+
+    function choose(code) {
+        AppSettings.selectedLanguage = code
+        view.dismiss()
+    }
+
+    color: "black"
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: Theme.padding
+        spacing: 20
+
+        Text {
+            width: parent.width
+            padding: Theme.padding
+            horizontalAlignment: Text.AlignHCenter
+            // A narrow window shrinks the title a little rather than cutting it off.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.title2
+            text: "Language Selection"
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.largeTitle
+            font.bold: true
+            color: "white"
+        }
+
+        Repeater {
+            model: [
+                { label: "English", code: "en" },
+                { label: "Русский (Russian)", code: "ru" },
+                { label: "中文 (Chinese)", code: "zh" }
+            ]
+
+            delegate: T.Button {
+                id: button
+                required property var modelData
+
+                width: parent.width
+                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                padding: Theme.padding
+                text: modelData.label
+                Accessible.name: modelData.label
+                onClicked: view.choose(modelData.code)
+
+                contentItem: Text {
+                    text: button.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: "white"
+                    opacity: button.pressed ? 0.4 : 1
+                }
+                background: Rectangle {
+                    radius: 15
+                    color: Qt.rgba(Theme.gray.r, Theme.gray.g, Theme.gray.b, 0.5)
+                    opacity: button.pressed ? 0.6 : 1
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Plovi
+
+// Shows the running version's release notes once, on a card over a nearly opaque backdrop.
+// The notes (or a sentence saying why there are none) replace the loading text once, when
+// they arrive; they are plain text, never rendered as Markdown or HTML. The "got_it" button
+// is the only control and closes the screen at any time; an answer that comes later is dropped.
+Item {
+    id: view
+
+    property string releaseNotes: feed.loadingText
+
+    signal dismiss()
+
+    ReleaseNotes {
+        id: feed
+        onLoaded: text => view.releaseNotes = text
+    }
+
+    Component.onCompleted: feed.load()
+
+    // Backdrop: the system background at 0.9 over whatever is behind.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.systemBackground
+        opacity: 0.9
+    }
+
+    // The card's shadow, only where the renderer can draw it.
+    Loader {
+        anchors.fill: card
+        active: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+                && GraphicsInfo.api !== GraphicsInfo.Null
+        sourceComponent: RectangularGlow {
+            glowRadius: 10
+            spread: 0
+            color: Theme.shadowColor
+            cornerRadius: 20 + glowRadius
+        }
+    }
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        anchors.margins: Theme.padding
+        radius: 20
+        color: Qt.rgba(Theme.systemBackground.r, Theme.systemBackground.g, Theme.systemBackground.b, 0.8)
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: Theme.padding
+            spacing: Theme.spacing
+
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: parent.width
+                padding: Theme.padding
+                text: qsTrId("whats_new")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.largeTitle
+                font.bold: true
+                color: Theme.label
+            }
+
+            Flickable {
+                id: notesArea
+                objectName: "notesArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: notes.height
+                boundsBehavior: Flickable.StopAtBounds
+                // The indicator shows whenever there is more to read, and while scrolling.
+                ScrollIndicator.vertical: ScrollIndicator {
+                    active: notesArea.moving || notesArea.contentHeight > notesArea.height + 1
+                }
+
+                Text {
+                    id: notes
+                    objectName: "notes"
+                    width: notesArea.width
+                    padding: Theme.padding
+                    text: view.releaseNotes
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.body
+                    color: Theme.secondaryLabel
+                }
+            }
+
+            T.Button {
+                id: gotIt
+                objectName: "gotItButton"
+                Layout.fillWidth: true
+                Layout.margins: Theme.padding
+                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                padding: Theme.padding
+                text: qsTrId("got_it")
+                Accessible.name: text
+                onClicked: view.dismiss()
+
+                contentItem: Text {
+                    text: gotIt.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: "white"
+                    opacity: gotIt.pressed ? 0.4 : 1
+                }
+                background: Rectangle {
+                    radius: 15
+                    color: Qt.rgba(Theme.gray.r, Theme.gray.g, Theme.gray.b, 0.5)
+                }
+            }
+        }
+    }
+}

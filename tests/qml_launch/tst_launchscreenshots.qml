@@ -1,0 +1,90 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+import PloviLaunchTest
+
+// Writes a PNG of every launch screen state into the build tree (screenshots/launch-*.png),
+// to be looked at. The software renderer used headless draws no glows or shadows.
+TestCase {
+    id: testCase
+    name: "LaunchScreenshots"
+    width: 390
+    height: 844
+    visible: true
+    when: windowShown
+
+    Component { id: splashComponent; SplashView { width: 390; height: 844 } }
+    Component { id: languageComponent; LanguageSelectionView { width: 390; height: 844 } }
+    Component { id: whatsNewComponent; WhatsNewView { width: 390; height: 844 } }
+
+    readonly property string notes: "## Plovi.Notes 1.0\n\n- Notes with titles, bodies and categories\n- Search by title and text\n- Custom categories with an icon and a colour\n\nThanks for trying it!"
+
+    function save(item, name) {
+        waitForRendering(item)
+        const path = TestSupport.screenshotDir + "/launch-" + name + ".png"
+        grabImage(item).save(path)
+    }
+
+    function cleanup() {
+        Theme.forcedScheme = ""
+    }
+
+    function test_splash_data() {
+        return [ { tag: "en" }, { tag: "ru" }, { tag: "zh" } ]
+    }
+
+    function test_splash(data) {
+        TestSupport.resetDefaults(true)
+        TestSupport.setLanguage(data.tag)
+        const splash = createTemporaryObject(splashComponent, testCase)
+        if (data.tag === "en") {
+            save(splash, "splash-0s")
+            wait(2000)
+            save(splash, "splash-2s")
+            wait(2000)
+        } else {
+            wait(4000)
+        }
+        tryCompare(splash, "isTextVisible", true)
+        wait(150)
+        save(splash, "splash-4s-" + data.tag)
+    }
+
+    function test_languageSelection() {
+        TestSupport.resetDefaults(true)
+        save(createTemporaryObject(languageComponent, testCase), "language")
+    }
+
+    function test_whatsNew_data() {
+        return [
+            { tag: "loading", server: "silent" },
+            { tag: "notes-en", language: "en", body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
+            { tag: "notes-ru", language: "ru", body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
+            { tag: "notes-zh", language: "zh", body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
+            { tag: "notes-dark", dark: true, body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
+            { tag: "failed-fetch", server: "closed" },
+            { tag: "no-release", body: "[]" },
+            { tag: "no-version", body: "[]", version: "" },
+        ]
+    }
+
+    function test_whatsNew(data) {
+        TestSupport.resetDefaults(false)
+        TestSupport.setLanguage(data.language || "en")
+        LaunchTestSupport.setAppVersion(data.version !== undefined ? data.version : "1.0")
+        if (data.server === "silent")
+            LaunchTestSupport.useSilentServer()
+        else if (data.server === "closed")
+            LaunchTestSupport.useClosedPort()
+        else
+            LaunchTestSupport.serveReleases(data.body, 200)
+        if (data.dark)
+            Theme.forcedScheme = "dark"
+        const view = createTemporaryObject(whatsNewComponent, testCase)
+        if (data.server !== "silent")
+            tryVerify(() => view.releaseNotes !== "Loading release notes...", 5000)
+        save(view, "whatsnew-" + data.tag)
+        LaunchTestSupport.setAppVersion("1.0")
+    }
+}
