@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+Item {
+    id: window
+    width: 390
+    height: 400
+
+    Component {
+        id: cardComponent
+        NoteCardView { width: window.width; noteStore: store }
+    }
+
+    NoteStore { id: store }
+
+    SignalSpy { id: selectSpy; signalName: "selectNote" }
+
+    TestCase {
+        name: "NoteCardView"
+        when: windowShown
+
+        function init() {
+            TestSupport.resetDefaults(false)
+            store.loadNotes()
+            selectSpy.clear()
+        }
+
+        function makeCard(note) {
+            const card = createTemporaryObject(cardComponent, window, { note: note })
+            selectSpy.target = card
+            return card
+        }
+
+        function trashOf(card) {
+            let found = null
+            const walk = it => {
+                if (it.hasOwnProperty("accessibleName") && it.accessibleName === "Delete note")
+                    found = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(card)
+            return found
+        }
+
+        function texts(card) {
+            const found = []
+            const walk = it => {
+                if (it.hasOwnProperty("maximumLineCount") && it.hasOwnProperty("textFormat") && it.visible)
+                    found.push(it)
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(card)
+            return found
+        }
+
+        function test_tapSelectsTrashDeletesById() {
+            store.addNote("First", "a", Categories.work)
+            store.addNote("Second", "b", Categories.ideas)
+            store.addNote("Third", "c", Categories.other)
+            const card = makeCard(store.notes[2])
+            // Another change moved the note: the card still deletes its own note.
+            store.deleteNoteWithId(store.notes[0].id)
+            mouseClick(card, 30, 20)
+            compare(selectSpy.count, 1)
+            compare(selectSpy.signalArguments[0][0].title, "Third")
+            mouseClick(trashOf(card))
+            compare(selectSpy.count, 1) // the trash never selects
+            compare(store.notes.length, 1)
+            compare(store.notes[0].title, "Second")
+            compare(TestSupport.storedNotes().map(n => n.title), ["Second"])
+        }
+
+        function test_deleteOfGoneNoteDoesNothing() {
+            store.addNote("Kept", "x", Categories.work)
+            store.addNote("Gone", "y", Categories.work)
+            const card = makeCard(store.notes[1])
+            store.deleteNoteWithId(store.notes[1].id)
+            mouseClick(trashOf(card))
+            compare(store.notes.length, 1)
+            compare(store.notes[0].title, "Kept")
+        }
+
+        function test_keyboard() {
+            store.addNote("Keys", "x", Categories.work)
+            const card = makeCard(store.notes[0])
+            card.forceActiveFocus()
+            compare(card.Accessible.name, "Keys")
+            keyClick(Qt.Key_Return)
+            compare(selectSpy.count, 1)
+            keyClick(Qt.Key_Tab)
+            verify(trashOf(card).activeFocus)
+            keyClick(Qt.Key_Space)
+            compare(store.notes.length, 0)
+            compare(selectSpy.count, 1)
+        }
+
+        function test_texts_data() {
+            return [
+                { tag: "two lines at most, truncated", title: "Long", content: "1\n2\n3\n4", truncated: true },
+                { tag: "short body", title: "Short", content: "one line", truncated: false },
+                { tag: "empty texts stay empty", title: "", content: "", truncated: false },
+                { tag: "markup shows as typed", title: "<b>bold</b>", content: "<i>x</i>", truncated: false },
+            ]
+        }
+
+        function test_texts(data) {
+            store.addNote(data.title, data.content, Categories.personal)
+            const card = makeCard(store.notes[0])
+            const t = texts(card)
+            const title = t.find(x => x.font.pixelSize === Theme.headline)
+            const excerpt = t.find(x => x.maximumLineCount === 2)
+            compare(title.text, data.title)
+            compare(excerpt.text, data.content)
+            compare(title.textFormat, Text.PlainText)
+            compare(excerpt.textFormat, Text.PlainText)
+            compare(excerpt.truncated, data.truncated)
+            verify(excerpt.lineCount <= 2)
+        }
+
+        function test_customCategoryLooks() {
+            const garden = Categories.custom("Garden", "leaf.fill", "#228833")
+            store.addNote("Roses", "water", garden)
+            const card = makeCard(store.notes[0])
+            compare(String(card.tint), "#228833")
+            let badge = null, icon = null
+            const walk = it => {
+                if (it.hasOwnProperty("tint") && it.hasOwnProperty("category") && it !== card)
+                    badge = it
+                if (it.hasOwnProperty("glyph") && it.name === "leaf.fill")
+                    icon = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(card)
+            compare(badge.Accessible.name, "Garden")
+            compare(icon.glyph, "eco")
+            compare(String(icon.color), "#228833")
+        }
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+Item {
+    id: window
+    width: 390
+    height: 800
+
+    Component {
+        id: detailComponent
+        NoteDetailView { anchors.fill: parent; noteStore: store }
+    }
+
+    NoteStore { id: store }
+
+    TestCase {
+        name: "NoteDetailView"
+        when: windowShown
+
+        function init() {
+            TestSupport.resetDefaults(false)
+            store.loadNotes()
+            store.addNote("Before", "first", Categories.ideas)
+            store.addNote("Title", "Body", Categories.work)
+            store.addNote("After", "third", Categories.other)
+        }
+
+        function find(root, predicate) {
+            let found = null
+            const walk = it => {
+                if (!found && predicate(it))
+                    found = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(root)
+            return found
+        }
+
+        function pencil(view) { return find(view, it => it.accessibleName === "Edit") }
+        function doneButton(view) { return find(view, it => it.hasOwnProperty("emphasized") && it.text === "done") }
+        function field(view, placeholder) { return find(view, it => it.placeholderText === placeholder) }
+        function shownTitle(view) {
+            return find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
+                                    && it.font.bold && it.visible)
+        }
+
+        function test_opensReadOnly() {
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            verify(pencil(view).visible)
+            verify(!doneButton(view).visible)
+            verify(!field(view, "Title").visible)
+            compare(shownTitle(view).text, "Title")
+        }
+
+        function test_doneSaves_data() {
+            return [
+                { tag: "new texts", title: "Renamed", content: "New body" },
+                { tag: "empty title is saved", title: "", content: "Body" },
+                { tag: "nothing trimmed", title: "  x  ", content: " " },
+            ]
+        }
+
+        function test_doneSaves(data) {
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            mouseClick(pencil(view))
+            verify(view.isEditing)
+            verify(doneButton(view).visible)
+            compare(field(view, "Title").text, "Title")
+            field(view, "Title").text = data.title
+            field(view, "Title").textEdited()
+            field(view, "Content").text = data.content
+            field(view, "Content").textEdited()
+            mouseClick(doneButton(view))
+            verify(!view.isEditing)
+            // Only that note changed, in place, with its id and category.
+            compare(store.notes.length, 3)
+            compare(store.notes[1].id, view.note.id)
+            compare(store.notes[1].title, data.title)
+            compare(store.notes[1].content, data.content)
+            verify(Categories.equal(store.notes[1].category, Categories.work))
+            compare(store.notes[0].title, "Before")
+            compare(TestSupport.storedNotes()[1].title, data.title)
+            // Read-only mode shows what was saved; the pencil brings back the saved texts.
+            compare(shownTitle(view).text, data.title)
+            mouseClick(pencil(view))
+            compare(field(view, "Title").text, data.title)
+            compare(field(view, "Content").text, data.content)
+        }
+
+        function test_closingWhileEditingKeepsStore() {
+            let view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            mouseClick(pencil(view))
+            field(view, "Title").forceActiveFocus()
+            keyClick("z")
+            compare(view.title, "Titlez")
+            view.destroy()
+            wait(0)
+            compare(store.notes[1].title, "Title")
+            view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            verify(!view.isEditing)
+            compare(shownTitle(view).text, "Title")
+        }
+
+        function test_noteGoneFromStore() {
+            const note = store.notes[1]
+            store.deleteNoteWithId(note.id)
+            const view = createTemporaryObject(detailComponent, window, { note: note })
+            mouseClick(pencil(view))
+            mouseClick(doneButton(view))
+            compare(store.notes.map(n => n.title), ["Before", "After"])
+        }
+
+        function test_doneReadsDoneInEveryLanguage_data() {
+            return [ { tag: "en", code: "en" }, { tag: "ru", code: "ru" }, { tag: "zh", code: "zh" } ]
+        }
+
+        function test_doneReadsDoneInEveryLanguage(data) {
+            TestSupport.setLanguage(data.code)
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            mouseClick(pencil(view))
+            verify(doneButton(view))
+            compare(doneButton(view).text, "done")
+        }
+    }
+}
