@@ -103,40 +103,34 @@ Rectangle {
         Repeater {
             model: field
 
-            delegate: Item {
+            // One quad for the halo and one for the disc: both textures are small enough to
+            // share the scene graph's atlas, so all 400 quads are drawn in one batch.
+            delegate: Image {
                 id: dot
                 required property real size
                 required property point position
                 required property real dotOpacity
                 required property real glowRadius
 
-                x: position.x
-                y: position.y
+                // The halo: a blurred white disc whose blur spreads about 1.5 glow radii.
+                source: "images/softglow.png"
+                width: size + 3 * glowRadius
+                height: width
+                x: position.x - width / 2
+                y: position.y - height / 2
                 opacity: dotOpacity
+                smooth: true
 
                 Behavior on x { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
                 Behavior on y { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
                 Behavior on opacity { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
 
-                // The halo: a blurred white disc whose blur spreads about 1.5 glow radii.
                 Image {
-                    source: "images/softglow.png"
-                    width: dot.size + 3 * dot.glowRadius
-                    height: width
-                    x: -width / 2
-                    y: -height / 2
-                    opacity: 0.55
-                    smooth: true
-                    mipmap: true
-                }
-                Rectangle {
+                    source: "images/softdot.png"
+                    anchors.centerIn: parent
                     width: dot.size
                     height: dot.size
-                    x: -width / 2
-                    y: -height / 2
-                    radius: width / 2
-                    color: "white"
-                    antialiasing: true
+                    smooth: true
                 }
             }
         }
