@@ -31,6 +31,13 @@ Item {
         }
     }
 
+    // A presented screen stands on the system background, as a full-screen presentation
+    // does; screens that are see-through (What's New) show that, not the splash.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.systemBackground
+    }
+
     // Nothing under the cover gets a press while it is up.
     MouseArea {
         anchors.fill: parent

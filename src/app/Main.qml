@@ -8,7 +8,9 @@ Window {
     title: "Plovi.Notes"
     color: Theme.systemBackground
 
-    ContentView {
+    // The splash is the root screen: it plays the first-launch sequence or presents the
+    // home screen at once.
+    SplashView {
         anchors.fill: parent
     }
 }

@@ -82,7 +82,20 @@ Rectangle {
 
     color: "black"
 
-    Component.onCompleted: appear()
+    // The appear action runs when the splash is first on screen, not when it is made: a first
+    // launch can spend seconds compiling shaders before its first frame, and the opening
+    // animation must not play out unseen meanwhile.
+    property bool hasAppeared: false
+    Connections {
+        target: splash.Window.window
+        enabled: !splash.hasAppeared
+        function onFrameSwapped() {
+            if (splash.hasAppeared)
+                return
+            splash.hasAppeared = true
+            splash.appear()
+        }
+    }
 
     Component {
         id: delayedStep

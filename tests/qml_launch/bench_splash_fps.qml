@@ -27,8 +27,9 @@ TestCase {
         const onFrame = () => frames.push(Date.now())
         const window = testCase.Window.window
         window.frameSwapped.connect(onFrame)
-        const start = Date.now()
         const splash = createTemporaryObject(splashComponent, testCase)
+        tryCompare(splash, "hasAppeared", true, 5000)
+        const start = Date.now()
         wait(4200)
         window.frameSwapped.disconnect(onFrame)
 

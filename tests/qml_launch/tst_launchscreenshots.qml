@@ -26,6 +26,14 @@ TestCase {
         grabImage(item).save(path)
     }
 
+    function cover(splash, name) {
+        for (let i = 0; i < splash.children.length; ++i) {
+            if (splash.children[i].objectName === name)
+                return splash.children[i]
+        }
+        return null
+    }
+
     function cleanup() {
         Theme.forcedScheme = ""
     }
@@ -38,6 +46,7 @@ TestCase {
         TestSupport.resetDefaults(true)
         TestSupport.setLanguage(data.tag)
         const splash = createTemporaryObject(splashComponent, testCase)
+        tryCompare(splash, "hasAppeared", true, 1000)
         if (data.tag === "en") {
             save(splash, "splash-0s")
             wait(2000)
@@ -49,6 +58,26 @@ TestCase {
         tryCompare(splash, "isTextVisible", true)
         wait(150)
         save(splash, "splash-4s-" + data.tag)
+    }
+
+    // The whole first launch, in Russian, ending on the home screen inside its cover.
+    function test_firstLaunchEndsAtHome() {
+        TestSupport.resetDefaults(true)
+        LaunchTestSupport.serveReleases(JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]), 200)
+        const splash = createTemporaryObject(splashComponent, testCase)
+        tryCompare(splash, "hasAppeared", true, 1000)
+        mouseClick(splash, 195, 700)
+        tryCompare(cover(splash, "languageCover"), "opacity", 1, 2000)
+        cover(splash, "languageCover").screen.choose("ru")
+        tryCompare(splash, "showWhatsNew", true, 2000)
+        const whatsNew = cover(splash, "whatsNewCover")
+        tryCompare(whatsNew, "opacity", 1, 2000)
+        tryVerify(() => whatsNew.screen.releaseNotes === testCase.notes, 5000)
+        save(splash, "sequence-whatsnew-ru")
+        whatsNew.screen.dismiss()
+        tryCompare(splash, "isActive", true, 2000)
+        tryCompare(cover(splash, "homeCover"), "opacity", 1, 2000)
+        save(splash, "sequence-home-ru")
     }
 
     function test_languageSelection() {

@@ -23,9 +23,12 @@ TestCase {
         LaunchTestSupport.serveReleases('[{"tag_name":"1.0","body":"Notes of 1.0"}]', 200)
     }
 
+    // Makes the splash and waits for its first frame, when its timeline starts.
     function makeSplash(isFirstLaunch) {
         TestSupport.resetDefaults(isFirstLaunch)
-        return createTemporaryObject(splashComponent, testCase)
+        const splash = createTemporaryObject(splashComponent, testCase)
+        tryCompare(splash, "hasAppeared", true, 1000)
+        return splash
     }
 
     function findByName(item, name) {
@@ -56,6 +59,15 @@ TestCase {
 
     function cover(splash, name) {
         return findByName(splash, name)
+    }
+
+    function test_timelineWaitsForTheFirstFrame() {
+        TestSupport.resetDefaults(true)
+        const splash = createTemporaryObject(splashComponent, testCase)
+        compare(splash.hasAppeared, false)
+        compare(splash.particles.count, 0)
+        tryCompare(splash, "hasAppeared", true, 1000)
+        compare(splash.particles.count, 200)
     }
 
     function test_firstLaunchRunsTheWholeSequence() {
