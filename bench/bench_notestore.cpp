@@ -25,13 +25,26 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
+// Writes `notes` the way the store leaves them after a save: one part per note.
+void writeNotes(DefaultsStore &defaults, const QList<Note> &notes)
+{
+    QList<QByteArray> parts { "[" };
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (i)
+            parts.append(",");
+        parts.append(StoredForm::encode(notes[i]));
+    }
+    parts.append("]");
+    defaults.setDataParts(notesKey, parts);
+}
+
 // A defaults store file already holding `count` notes.
 QString preparedDatabase(int count)
 {
     const QString path = tempDir().filePath(QStringLiteral("ours-%1.sqlite3").arg(count));
     if (!QFile::exists(path)) {
         DefaultsStore store(path);
-        store.setData(notesKey, StoredForm::encodeNotes(makeNotes(count)));
+        writeNotes(store, makeNotes(count));
     }
     return path;
 }
@@ -139,7 +152,7 @@ void changeOurs(benchmark::State &state, Change change)
         }
     }
     // Put the file back the way the next benchmark expects it.
-    defaults.setData(notesKey, StoredForm::encodeNotes(makeNotes(count)));
+    writeNotes(defaults, makeNotes(count));
 }
 
 void changeNaive(benchmark::State &state, Change change)

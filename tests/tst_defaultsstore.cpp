@@ -1,6 +1,7 @@
 #include "defaultsstore.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -92,6 +93,81 @@ private slots:
         QVERIFY(store.isOpen());
         QVERIFY(store.setBool(QStringLiteral("isFirstLaunch"), false));
         QCOMPARE(store.boolean(QStringLiteral("isFirstLaunch")), false);
+    }
+
+    // Random edits of a value kept as parts read back as the concatenation, through this
+    // connection and a fresh one; plain writes and a second writer in between are seen too.
+    void partedValuesReadBackWhole_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("interleaveOtherWriters");
+        QTest::newRow("single writer") << 300 << false;
+        QTest::newRow("other writers in between") << 150 << true;
+    }
+    void partedValuesReadBackWhole()
+    {
+        QFETCH(int, steps);
+        QFETCH(bool, interleaveOtherWriters);
+        const QString path = file(interleaveOtherWriters ? "parts-mixed.sqlite3" : "parts.sqlite3");
+        DefaultsStore store(path);
+        DefaultsStore other(path);
+        QRandomGenerator random(1234);
+        QList<QByteArray> parts = { "[", "]" };
+        const QString key = QStringLiteral("notes");
+        for (int step = 0; step < steps; ++step) {
+            const int position = int(random.bounded(parts.size() + 1));
+            switch (random.bounded(4)) {
+            case 0: // append
+                parts.append(QByteArray::number(step));
+                break;
+            case 1: // insert anywhere
+                parts.insert(position, QByteArray::number(step) + "i");
+                break;
+            case 2: // replace
+                if (!parts.isEmpty())
+                    parts[position % parts.size()] = QByteArray(int(random.bounded(50)), 'r');
+                break;
+            case 3: // remove one or two
+                if (!parts.isEmpty())
+                    parts.remove(position % parts.size(), std::min<qsizetype>(parts.size() - position % parts.size(), 1 + random.bounded(2)));
+                break;
+            }
+            if (interleaveOtherWriters && step % 10 == 5)
+                QVERIFY(other.setDataParts(key, { "other" }));
+            if (interleaveOtherWriters && step % 10 == 7)
+                QVERIFY(other.setData(key, "plain"));
+            QVERIFY(store.setDataParts(key, parts));
+            const QByteArray whole = parts.join();
+            QCOMPARE(store.data(key), whole);
+            QCOMPARE(other.data(key), whole);
+        }
+        DefaultsStore reopened(path);
+        QCOMPARE(reopened.data(key), parts.join());
+    }
+
+    // Inserting again and again at one place uses up the room between two parts; the
+    // store then lays the parts out afresh.
+    void repeatedInsertsAtOnePlace()
+    {
+        DefaultsStore store(file("gap.sqlite3"));
+        QList<QByteArray> parts = { "a", "z" };
+        for (int i = 0; i < 60; ++i) {
+            parts.insert(1, QByteArray::number(i));
+            QVERIFY(store.setDataParts(QStringLiteral("k"), parts));
+        }
+        QCOMPARE(store.data(QStringLiteral("k")), parts.join());
+    }
+
+    void plainWriteReplacesParts()
+    {
+        DefaultsStore store(file("replace.sqlite3"));
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "1", "]" }));
+        QVERIFY(store.setText(QStringLiteral("notes"), QStringLiteral("text")));
+        QVERIFY(!store.data(QStringLiteral("notes")));
+        QCOMPARE(store.text(QStringLiteral("notes")), QStringLiteral("text"));
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "2", "]" }));
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[2]"));
+        QVERIFY(!store.text(QStringLiteral("notes")));
     }
 
     void databaseUsesWalAndLargePages()

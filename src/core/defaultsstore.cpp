@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -82,20 +83,32 @@ bool DefaultsStore::open()
     const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(journalSizeLimit);
     if (!exec("PRAGMA page_size=65536") || !exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")
         || !exec("PRAGMA secure_delete=OFF") || !exec(limit.constData())
-        || !exec("CREATE TABLE IF NOT EXISTS defaults ("
-                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value BLOB NOT NULL)"))
+        || !exec("CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                 "value BLOB NOT NULL, parted INTEGER NOT NULL DEFAULT 0)")
+        // A parted value's bytes, in seq order; its row in `defaults` then holds a token.
+        || !exec("CREATE TABLE IF NOT EXISTS parts (key TEXT NOT NULL, seq INTEGER NOT NULL, "
+                 "bytes BLOB NOT NULL, PRIMARY KEY (key, seq)) WITHOUT ROWID"))
         return false;
-    m_select = prepare("SELECT type, value FROM defaults WHERE key = ?1");
-    m_upsert = prepare("INSERT INTO defaults(key, type, value) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-    return m_select && m_upsert;
+    m_select = prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
+    m_selectParts = prepare("SELECT bytes FROM parts WHERE key = ?1 ORDER BY seq");
+    m_upsert = prepare("INSERT INTO defaults(key, type, value, parted) VALUES(?1, ?2, ?3, ?4) "
+                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
+                       "parted = excluded.parted");
+    m_deleteParts = prepare("DELETE FROM parts WHERE key = ?1");
+    m_deletePart = prepare("DELETE FROM parts WHERE key = ?1 AND seq = ?2");
+    m_insertPart = prepare("INSERT INTO parts(key, seq, bytes) VALUES(?1, ?2, ?3)");
+    m_updatePart = prepare("UPDATE parts SET bytes = ?3 WHERE key = ?1 AND seq = ?2");
+    return m_select && m_selectParts && m_upsert && m_deleteParts && m_deletePart && m_insertPart && m_updatePart;
 }
 
 void DefaultsStore::close()
 {
-    sqlite3_finalize(m_select);
-    sqlite3_finalize(m_upsert);
-    m_select = m_upsert = nullptr;
+    for (sqlite3_stmt **stmt : { &m_select, &m_selectParts, &m_upsert, &m_deleteParts, &m_deletePart, &m_insertPart,
+                                 &m_updatePart }) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    m_parts.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -130,15 +143,27 @@ std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(con
     const QByteArray k = key.toUtf8();
     sqlite3_bind_text(m_select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
     std::optional<std::pair<Type, QByteArray>> result;
+    bool parted = false;
     if (sqlite3_step(m_select) == SQLITE_ROW) {
         const int type = sqlite3_column_int(m_select, 0);
         const void *blob = sqlite3_column_blob(m_select, 1);
         const int size = sqlite3_column_bytes(m_select, 1);
+        parted = sqlite3_column_int(m_select, 2) != 0;
         if (type >= 0 && type <= 2)
-            result.emplace(Type(type), QByteArray(static_cast<const char *>(blob), size));
+            result.emplace(Type(type), parted ? QByteArray() : QByteArray(static_cast<const char *>(blob), size));
     }
     sqlite3_reset(m_select);
     sqlite3_clear_bindings(m_select);
+    if (result && parted) {
+        QByteArray &bytes = result->second;
+        sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+        while (sqlite3_step(m_selectParts) == SQLITE_ROW) {
+            bytes.append(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 0)),
+                         sqlite3_column_bytes(m_selectParts, 0));
+        }
+        sqlite3_reset(m_selectParts);
+        sqlite3_clear_bindings(m_selectParts);
+    }
     return result;
 }
 
@@ -181,39 +206,214 @@ std::optional<bool> DefaultsStore::boolean(const QString &key) const
     return bytes == "1";
 }
 
-bool DefaultsStore::write(const QList<Write> &writes)
+namespace {
+
+// Binds, steps and resets one statement; true when it ran to completion.
+template <typename Bind>
+bool run(sqlite3 *db, sqlite3_stmt *stmt, Bind bind)
 {
-    if (!m_upsert)
+    bind(stmt);
+    const int rc = sqlite3_step(stmt);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok)
+        qCWarning(lcDefaults, "write failed: %s", sqlite3_errmsg(db));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+void bindKey(sqlite3_stmt *stmt, const QByteArray &key)
+{
+    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+}
+
+void bindBlob(sqlite3_stmt *stmt, int index, const QByteArray &bytes)
+{
+    sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC);
+}
+
+// Room left between neighbouring parts, so parts can be inserted between them without
+// renumbering the rest.
+constexpr qint64 partGap = qint64(1) << 20;
+constexpr qint64 lastPartSeq = qint64(1) << 62;
+
+bool samePart(const QByteArray &a, const QByteArray &b)
+{
+    // Unchanged parts are usually the very same shared buffer.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
+bool DefaultsStore::upsert(const QString &key, Type type, const QByteArray &bytes, bool parted)
+{
+    const QByteArray k = key.toUtf8();
+    if (!parted && !run(m_db, m_deleteParts, [&](sqlite3_stmt *st) { bindKey(st, k); }))
         return false;
-    if (!exec("BEGIN IMMEDIATE"))
-        return false;
-    bool ok = true;
-    for (const Write &w : writes) {
-        const QByteArray k = w.key.toUtf8();
-        sqlite3_bind_text(m_upsert, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-        sqlite3_bind_int(m_upsert, 2, int(w.type));
-        sqlite3_bind_blob64(m_upsert, 3, w.bytes.constData(), sqlite3_uint64(w.bytes.size()), SQLITE_STATIC);
-        ok = sqlite3_step(m_upsert) == SQLITE_DONE;
-        if (!ok)
-            qCWarning(lcDefaults, "cannot write %s: %s", qPrintable(w.key), sqlite3_errmsg(m_db));
-        sqlite3_reset(m_upsert);
-        sqlite3_clear_bindings(m_upsert);
-        if (!ok)
-            break;
-    }
+    return run(m_db, m_upsert, [&](sqlite3_stmt *st) {
+        bindKey(st, k);
+        sqlite3_bind_int(st, 2, int(type));
+        bindBlob(st, 3, bytes);
+        sqlite3_bind_int(st, 4, parted ? 1 : 0);
+    });
+}
+
+void DefaultsStore::finishWrite(bool ok, const QList<Write> &writes)
+{
     if (!ok || !exec("COMMIT")) {
         exec("ROLLBACK");
         m_smallCache.clear();
-        return false;
+        m_parts.clear();
+        return;
     }
     for (const Write &w : writes) {
+        m_parts.remove(w.key);
         if (w.type == Type::Data)
             m_smallCache.remove(w.key);
         else
             m_smallCache.insert(w.key, std::make_pair(w.type, w.bytes));
     }
+}
+
+bool DefaultsStore::write(const QList<Write> &writes)
+{
+    if (!m_upsert || !exec("BEGIN IMMEDIATE"))
+        return false;
+    bool ok = true;
+    for (const Write &w : writes) {
+        ok = upsert(w.key, w.type, w.bytes, false);
+        if (!ok)
+            break;
+    }
+    finishWrite(ok, writes);
+    if (!ok)
+        return false;
     for (const Write &w : writes)
         emit valueChanged(w.key);
+    return true;
+}
+
+bool DefaultsStore::writeAllParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs)
+{
+    const QByteArray k = key.toUtf8();
+    if (!run(m_db, m_deleteParts, [&](sqlite3_stmt *st) { bindKey(st, k); }))
+        return false;
+    seqs.resize(parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        // The last part sits far off, so that appending before it (the common case: a list
+        // growing at its end before its closing bracket) never runs out of room.
+        seqs[i] = i + 1 < parts.size() ? qint64(i) * partGap : std::max(qint64(i) * partGap, lastPartSeq);
+        if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
+                bindKey(st, k);
+                sqlite3_bind_int64(st, 2, seqs[i]);
+                bindBlob(st, 3, parts[i]);
+            }))
+            return false;
+    }
+    return true;
+}
+
+// Rewrites only the run of parts between the longest common prefix and suffix of what was
+// written last time and what is written now. Falls back to writing every part when there
+// is no room left to insert between two neighbours.
+bool DefaultsStore::writeChangedParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs)
+{
+    const Parts &last = m_parts[key];
+    const qsizetype n = last.parts.size();
+    const qsizetype m = parts.size();
+    qsizetype prefix = 0;
+    while (prefix < n && prefix < m && samePart(last.parts[prefix], parts[prefix]))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && samePart(last.parts[n - 1 - suffix], parts[m - 1 - suffix]))
+        ++suffix;
+    const qsizetype oldMiddle = n - prefix - suffix;
+    const qsizetype newMiddle = m - prefix - suffix;
+    const qsizetype replaced = std::min(oldMiddle, newMiddle);
+    const qsizetype inserted = newMiddle - replaced;
+
+    // Seqs of the parts that stay around the insertion point.
+    const qint64 low = prefix + replaced > 0 ? last.seqs[prefix + replaced - 1] : -partGap;
+    const qint64 high = suffix > 0 ? last.seqs[n - suffix] : low + partGap * (inserted + 1);
+    if (inserted > 0 && high - low <= inserted)
+        return writeAllParts(key, parts, seqs);
+
+    const QByteArray k = key.toUtf8();
+    seqs = last.seqs.mid(0, prefix);
+    for (qsizetype i = 0; i < replaced; ++i) {
+        const qint64 seq = last.seqs[prefix + i];
+        if (!run(m_db, m_updatePart, [&](sqlite3_stmt *st) {
+                bindKey(st, k);
+                sqlite3_bind_int64(st, 2, seq);
+                bindBlob(st, 3, parts[prefix + i]);
+            }))
+            return false;
+        seqs.append(seq);
+    }
+    for (qsizetype i = replaced; i < oldMiddle; ++i) {
+        const qint64 seq = last.seqs[prefix + i];
+        if (!run(m_db, m_deletePart, [&](sqlite3_stmt *st) {
+                bindKey(st, k);
+                sqlite3_bind_int64(st, 2, seq);
+            }))
+            return false;
+    }
+    // Evenly spaced when room is short; otherwise one gap apart, which keeps room free
+    // after them for the next insertion at the same place.
+    const bool roomy = (high - low) / (inserted + 1) > partGap;
+    for (qsizetype i = 0; i < inserted; ++i) {
+        const qint64 seq = roomy ? low + partGap * (i + 1) : low + (high - low) / (inserted + 1) * (i + 1);
+        if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
+                bindKey(st, k);
+                sqlite3_bind_int64(st, 2, seq);
+                bindBlob(st, 3, parts[prefix + replaced + i]);
+            }))
+            return false;
+        seqs.append(seq);
+    }
+    seqs.append(last.seqs.mid(n - suffix));
+    return true;
+}
+
+bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite)
+{
+    if (!m_upsert || !exec("BEGIN IMMEDIATE"))
+        return false;
+    // The token stored beside the parts tells whether they are still the ones this store
+    // wrote; any other writer (another connection, a plain write) changes or clears it.
+    QByteArray storedToken;
+    bool storedParted = false;
+    {
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(m_select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+        if (sqlite3_step(m_select) == SQLITE_ROW) {
+            storedToken = QByteArray(static_cast<const char *>(sqlite3_column_blob(m_select, 1)),
+                                     sqlite3_column_bytes(m_select, 1));
+            storedParted = sqlite3_column_int(m_select, 2) != 0;
+        }
+        sqlite3_reset(m_select);
+        sqlite3_clear_bindings(m_select);
+    }
+    const auto known = m_parts.constFind(key);
+    const bool incremental = known != m_parts.constEnd() && storedParted && storedToken == known->token;
+    const QByteArray token = incremental ? known->token : QUuid::createUuid().toRfc4122();
+
+    QList<qint64> seqs;
+    bool ok = incremental ? writeChangedParts(key, parts, seqs) : writeAllParts(key, parts, seqs);
+    ok = ok && upsert(key, Type::Data, token, true);
+    for (const Write &w : alsoWrite) {
+        if (!ok)
+            break;
+        ok = upsert(w.key, w.type, w.bytes, false);
+    }
+    finishWrite(ok, alsoWrite);
+    if (!ok)
+        return false;
+    m_smallCache.remove(key);
+    m_parts.insert(key, Parts { token, parts, seqs });
+    for (const Write &w : alsoWrite)
+        emit valueChanged(w.key);
+    emit valueChanged(key);
     return true;
 }
 

@@ -174,7 +174,7 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     return result;
 }
 
-void NoteStore::saveList(const char *key, const QByteArray &json, std::optional<Unreadable> &unreadable)
+void NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
@@ -184,8 +184,7 @@ void NoteStore::saveList(const char *key, const QByteArray &json, std::optional<
                         .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzzZ")));
         writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->bytes });
     }
-    writes.append({ QString::fromLatin1(key), DefaultsStore::Type::Data, json });
-    if (!m_defaults.write(writes)) {
+    if (!m_defaults.setDataParts(QString::fromLatin1(key), jsonParts, writes)) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory only", key);
         return;
     }
@@ -199,20 +198,27 @@ void NoteStore::saveList(const char *key, const QByteArray &json, std::optional<
 
 void NoteStore::saveNotes()
 {
-    QList<QByteArray> elements;
-    elements.reserve(m_notes.size());
+    // The array is handed over as "[", note, ",", note, ..., "]" with each note's bytes
+    // kept from its last encoding, so only changed notes are encoded and written again.
+    static const QByteArray open("["), comma(","), close("]");
+    QList<QByteArray> parts;
+    parts.reserve(m_notes.size() * 2 + 1);
+    parts.append(open);
     for (qsizetype i = 0; i < m_notes.size(); ++i) {
         Derived &d = m_derived[i];
         if (d.encoded.isEmpty())
             d.encoded = StoredForm::encode(m_notes[i]);
-        elements.append(d.encoded);
+        if (i)
+            parts.append(comma);
+        parts.append(d.encoded);
     }
-    saveList(notesKey, StoredForm::joinArray(elements), m_unreadableNotes);
+    parts.append(close);
+    saveList(notesKey, parts, m_unreadableNotes);
 }
 
 void NoteStore::saveCategories()
 {
-    saveList(categoriesKey, StoredForm::encodeCategories(m_categories), m_unreadableCategories);
+    saveList(categoriesKey, { StoredForm::encodeCategories(m_categories) }, m_unreadableCategories);
 }
 
 void NoteStore::addCategory(const Category &category)

@@ -104,7 +104,7 @@ private:
     };
 
     const Derived &derived(int position) const;
-    void saveList(const char *key, const QByteArray &json, std::optional<Unreadable> &unreadable);
+    void saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable);
     template <typename T, typename Decode>
     std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable);
 
