@@ -97,6 +97,12 @@ Rectangle {
         }
     }
 
+    component MoveAnimation: NumberAnimation {
+        duration: splash.particleMoveDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: splash.easeInOut
+    }
+
     Component {
         id: delayedStep
         Timer { repeat: false }
@@ -134,9 +140,10 @@ Rectangle {
                 opacity: dotOpacity
                 smooth: true
 
-                Behavior on x { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
-                Behavior on y { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
-                Behavior on opacity { enabled: splash.particleMoveDuration > 0; NumberAnimation { duration: splash.particleMoveDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: splash.easeInOut } }
+                // The gathering: every dot moves and fades with the same curve, start and length.
+                Behavior on x { enabled: splash.particleMoveDuration > 0; MoveAnimation {} }
+                Behavior on y { enabled: splash.particleMoveDuration > 0; MoveAnimation {} }
+                Behavior on opacity { enabled: splash.particleMoveDuration > 0; MoveAnimation {} }
 
                 Image {
                     source: "images/softdot.png"
