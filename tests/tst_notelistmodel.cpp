@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(model.count(), 5);
     }
 
-    // Many scattered changes at once take one reset, and the rows are still right.
+    // Many scattered runs of changes at once: the rows are still right, without a reset.
     void manyRunsStillCorrect()
     {
         TemporaryDefaults defaults;
@@ -204,6 +204,7 @@ private slots:
         NoteListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setStore(&store);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         model.setSearchQuery(QStringLiteral("odd"));
         QCOMPARE(model.count(), 200);
         model.setSearchQuery(QStringLiteral("o"));
@@ -212,6 +213,7 @@ private slots:
         QCOMPARE(model.count(), 400);
         model.setSearchQuery(QStringLiteral("even 1"));
         QCOMPARE(titles(model).first(), QStringLiteral("even 10"));
+        QCOMPARE(resets.count(), 0);
     }
 
     void categoryFactory()

@@ -37,6 +37,7 @@ Item {
         id: navBar
         width: parent.width
         title: qsTrId("new_category")
+        largeTitle: true
         leadingItems: [
             TextButton {
                 text: qsTrId("cancel")
@@ -124,32 +125,34 @@ Item {
                             elide: Text.ElideRight
                         }
                         // The chosen colour over a checkerboard, so opacity shows.
-                        Rectangle {
+                        Canvas {
                             id: swatch
                             implicitWidth: 28
                             implicitHeight: 28
-                            radius: 14
-                            color: "white"
-                            border.color: Theme.separator
-                            border.width: 1
-                            clip: true
-                            Grid {
-                                anchors.fill: parent
-                                columns: 4
-                                Repeater {
-                                    model: 16
-                                    Rectangle {
-                                        required property int index
-                                        width: 7
-                                        height: 7
-                                        color: (index + Math.floor(index / 4)) % 2 ? "#C8C8C8" : "white"
+                            property color shown: root.color
+                            onShownChanged: requestPaint()
+                            Accessible.ignored: true
+                            onPaint: {
+                                const ctx = getContext("2d")
+                                ctx.reset()
+                                ctx.beginPath()
+                                ctx.arc(width / 2, height / 2, width / 2 - 0.5, 0, 2 * Math.PI)
+                                ctx.closePath()
+                                ctx.save()
+                                ctx.clip()
+                                const cell = width / 4
+                                for (let i = 0; i < 4; ++i) {
+                                    for (let j = 0; j < 4; ++j) {
+                                        ctx.fillStyle = (i + j) % 2 ? "#C8C8C8" : "#FFFFFF"
+                                        ctx.fillRect(i * cell, j * cell, cell, cell)
                                     }
                                 }
-                            }
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 14
-                                color: root.color
+                                ctx.fillStyle = shown
+                                ctx.fillRect(0, 0, width, height)
+                                ctx.restore()
+                                ctx.strokeStyle = Theme.separator
+                                ctx.lineWidth = 1
+                                ctx.stroke()
                             }
                         }
                     }

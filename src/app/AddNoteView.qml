@@ -31,6 +31,7 @@ Rectangle {
         id: navBar
         width: parent.width
         title: qsTrId("new_note")
+        largeTitle: true
         leadingItems: [
             TextButton {
                 text: qsTrId("cancel")

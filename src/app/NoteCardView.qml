@@ -52,42 +52,47 @@ PlainButton {
         }
     }
 
-    contentItem: RowLayout {
-        spacing: Theme.spacing
+    // Laid out by hand rather than in a RowLayout, which keeps the height the column had
+    // in its first, zero-width pass (wrapped texts are tall then).
+    contentItem: Item {
+        implicitHeight: Math.max(column.implicitHeight, trash.implicitHeight)
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
+            id: column
+            width: parent.width - trash.width - Theme.spacing
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            RowLayout {
+            // Header: symbol and title. Laid out by hand: a wrapped text inside a RowLayout
+            // keeps the height of its first, narrow layout pass.
+            Item {
                 Layout.fillWidth: true
-                spacing: Theme.spacing
+                implicitHeight: Math.max(cardIcon.height, titleText.implicitHeight)
 
                 SymbolIcon {
+                    id: cardIcon
+                    anchors.verticalCenter: parent.verticalCenter
                     name: card.category ? card.category.icon : ""
                     color: card.tint
                     glowRadius: 10
                     size: Theme.headline + 3
                 }
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: titleText.implicitHeight
-                    GlowShadow {
-                        source: titleText
-                        radius: 5
-                        color: card.tint
-                    }
-                    Text {
-                        id: titleText
-                        width: parent.width
-                        text: card.note ? card.note.title : ""
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.headline
-                        font.weight: Font.DemiBold
-                        color: Theme.label
-                        wrapMode: Text.Wrap
-                    }
+                GlowShadow {
+                    source: titleText
+                    radius: 5
+                    color: card.tint
+                }
+                Text {
+                    id: titleText
+                    x: cardIcon.width + Theme.spacing
+                    width: parent.width - x
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.note ? card.note.title : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: Theme.label
+                    wrapMode: Text.Wrap
                 }
             }
 
@@ -110,7 +115,8 @@ PlainButton {
 
         IconButton {
             id: trash
-            Layout.alignment: Qt.AlignVCenter
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             symbol: "trash.circle.fill"
             color: Theme.red
             glowRadius: 10

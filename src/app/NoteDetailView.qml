@@ -28,6 +28,8 @@ Item {
 
     function edit() {
         isEditing = true
+        // Show the start of a long body in its single-line field.
+        contentField.cursorPosition = 0
         titleField.forceActiveFocus()
     }
 
@@ -80,39 +82,40 @@ Item {
             width: scroller.width - 2 * Theme.padding
             spacing: 16
 
-            // Read-only mode.
-            RowLayout {
+            // Read-only mode. The header is laid out by hand: a wrapped text inside a
+            // RowLayout keeps the height of its first, narrow layout pass.
+            Item {
                 visible: !root.isEditing
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
-                spacing: Theme.spacing
+                implicitHeight: Math.max(detailIcon.height, titleText.implicitHeight)
 
                 SymbolIcon {
+                    id: detailIcon
+                    anchors.verticalCenter: parent.verticalCenter
                     name: root.category ? root.category.icon : ""
                     color: root.tint
                     glowRadius: 10
                     size: Theme.largeTitle
                 }
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: titleText.implicitHeight
-                    GlowShadow {
-                        source: titleText
-                        radius: 5
-                        color: root.tint
-                    }
-                    Text {
-                        id: titleText
-                        width: parent.width
-                        text: root.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.largeTitle
-                        font.weight: Font.Bold
-                        color: Theme.label
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
+                GlowShadow {
+                    source: titleText
+                    radius: 5
+                    color: root.tint
+                }
+                Text {
+                    id: titleText
+                    x: detailIcon.width + Theme.spacing
+                    width: parent.width - x
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.largeTitle
+                    font.weight: Font.Bold
+                    color: Theme.label
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
             }
 

@@ -63,7 +63,7 @@ signals:
 private:
     bool accepts(int position, const NoteQuery &query) const;
     // Brings the rows to `wanted` (ascending store positions, all valid now) by removing
-    // and inserting runs of rows; falls back to a reset when the runs are many.
+    // and inserting runs of rows.
     void applyRows(const QList<int> &wanted);
     void refilter(bool narrowing);
     void resetRows();

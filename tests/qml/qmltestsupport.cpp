@@ -5,11 +5,16 @@
 #include "notestore.h"
 #include "storedform.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TestSupport::TestSupport(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine) { }
 
 QString TestSupport::screenshotDir() const
 {
-    return QStringLiteral(PLOVI_SCREENSHOT_DIR);
+    const QString dir = QStringLiteral(PLOVI_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir;
 }
 
 void TestSupport::resetDefaults(bool isFirstLaunch)
@@ -72,4 +77,9 @@ double TestSupport::alphaOf(const QVariant &category) const
 bool TestSupport::isStandardBlue(const QVariant &category) const
 {
     return category.value<Category>().color() == Color::standardBlue();
+}
+
+bool TestSupport::fileExists(const QString &path) const
+{
+    return QFileInfo::exists(path);
 }

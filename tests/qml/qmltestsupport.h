@@ -18,6 +18,7 @@ class TestSupport : public QObject
 public:
     explicit TestSupport(QQmlEngine *engine, QObject *parent = nullptr);
 
+    // Made on first use.
     QString screenshotDir() const;
 
     // Empties the stored notes, stores the four built-in categories and the given
@@ -35,6 +36,7 @@ public:
     Q_INVOKABLE QString hexOf(const QVariant &category) const;
     Q_INVOKABLE double alphaOf(const QVariant &category) const;
     Q_INVOKABLE bool isStandardBlue(const QVariant &category) const;
+    Q_INVOKABLE bool fileExists(const QString &path) const;
 
 private:
     QPointer<QQmlEngine> m_engine;

@@ -1,0 +1,130 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+// Writes a PNG of every screen of the home path (home with notes, each sheet) in light and
+// dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
+// that each picture was taken; what it shows is for a person to judge.
+Item {
+    id: window
+    width: 390
+    height: 844
+
+    Component {
+        id: homeComponent
+        Rectangle {
+            property alias home: content
+            anchors.fill: parent
+            color: Theme.systemBackground
+            ContentView { id: content; anchors.fill: parent }
+        }
+    }
+
+    Component {
+        id: storeComponent
+        NoteStore {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "Screenshots"
+        when: windowShown
+
+        readonly property var seeds: ({
+            "en": { custom: ["Travel", "airplane"], notes: [
+                ["Team meeting", "Agenda: budget review, hiring plan and the release date for version 1.1. Bring the numbers from last quarter.", "work"],
+                ["Buy milk", "Two bottles, and bread on the way home", "personal"],
+                ["App idea", "A note app that glows", "ideas"],
+                ["Rome", "Tickets, hotel near Trastevere", "custom"],
+                ["Misc", "", "other"] ] },
+            "ru": { custom: ["Путешествия", "airplane"], notes: [
+                ["Совещание команды", "Повестка: пересмотр бюджета, план найма и дата выпуска версии 1.1. Принести цифры за прошлый квартал.", "work"],
+                ["Купить молоко", "Две бутылки и хлеб по дороге домой", "personal"],
+                ["Идея приложения", "Заметки, которые светятся", "ideas"],
+                ["Рим", "Билеты, гостиница у Трастевере", "custom"],
+                ["Разное", "", "other"] ] },
+            "zh": { custom: ["旅行", "airplane"], notes: [
+                ["团队会议", "议程：预算审查、招聘计划以及 1.1 版的发布日期。带上上个季度的数据。", "work"],
+                ["买牛奶", "两瓶，回家路上再买面包", "personal"],
+                ["应用创意", "会发光的笔记应用", "ideas"],
+                ["罗马", "车票，特拉斯提弗列附近的酒店", "custom"],
+                ["杂项", "", "other"] ] },
+        })
+
+        function seed(language) {
+            TestSupport.resetDefaults(false)
+            TestSupport.setLanguage(language)
+            const s = seeds[language]
+            const writer = createTemporaryObject(storeComponent, testCase)
+            const custom = Categories.custom(s.custom[0], s.custom[1], "#AF52DE")
+            writer.addCategory(custom)
+            const byKey = { "work": Categories.work, "personal": Categories.personal,
+                            "ideas": Categories.ideas, "other": Categories.other, "custom": custom }
+            for (const n of s.notes)
+                writer.addNote(n[0], n[1], byKey[n[2]])
+        }
+
+        function shoot(name) {
+            wait(Theme.animationDuration + 100)
+            const image = grabImage(window)
+            const path = TestSupport.screenshotDir + "/" + name + ".png"
+            image.save(path)
+            verify(TestSupport.fileExists(path), path)
+        }
+
+        function cleanup() {
+            Theme.forcedScheme = ""
+            TestSupport.setLanguage("en")
+        }
+
+        function test_screens_data() {
+            const rows = []
+            for (const language of ["en", "ru", "zh"])
+                for (const scheme of ["light", "dark"])
+                    rows.push({ tag: language + "-" + scheme, language: language, scheme: scheme })
+            return rows
+        }
+
+        function test_screens(data) {
+            Theme.forcedScheme = data.scheme
+            seed(data.language)
+            const holder = createTemporaryObject(homeComponent, window)
+            const home = holder.home
+            const suffix = data.language + "-" + data.scheme
+            shoot("home-" + suffix)
+
+            home.selectedCategory = Categories.work
+            shoot("home-filtered-" + suffix)
+            home.selectedCategory = null
+
+            home.isAddingNote = true
+            shoot("addnote-" + suffix)
+            home.isAddingNote = false
+
+            home.isAddingCategory = true
+            shoot("addcategory-" + suffix)
+            home.isAddingCategory = false
+
+            home.selectedNote = home.filteredNotes.get(0)
+            shoot("detail-" + suffix)
+            // The same sheet in editing mode.
+            const walk = it => {
+                if (it.hasOwnProperty("isEditing") && it.hasOwnProperty("noteStore"))
+                    return it
+                for (let i = 0; i < it.children.length; ++i) {
+                    const found = walk(it.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            walk(home).edit()
+            shoot("detail-editing-" + suffix)
+            home.selectedNote = null
+
+            home.searchQuery = data.language === "en" ? "milk" : data.language === "ru" ? "молоко" : "牛奶"
+            shoot("home-search-" + suffix)
+        }
+    }
+}
