@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Plovi
 
 // A category's name on a tinted rounded plate, the same on the card and the detail screen.
@@ -14,11 +15,16 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: label.text
 
-    SoftShadow {
-        target: plate
+    // The glow comes from the badge as drawn (a faint plate, a strong text), as a shadow
+    // of the clipped badge does; only where the renderer can draw effects.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.effect: DropShadow {
+        horizontalOffset: 0
+        verticalOffset: 0
         radius: 5
-        cornerRadiusOfTarget: 5
+        samples: 11
         color: root.tint
+        transparentBorder: true
     }
 
     Rectangle {

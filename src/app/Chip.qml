@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Plovi
 import QtQuick.Layouts
 
@@ -20,19 +21,21 @@ PlainButton {
     Accessible.checkable: true
     Accessible.checked: selected
 
-    background: Item {
-        SoftShadow {
-            target: plate
-            radius: 10
-            cornerRadiusOfTarget: 10
-            color: control.glowColor
-        }
-        Rectangle {
-            id: plate
-            anchors.fill: parent
-            radius: 10
-            color: control.fill
-        }
+    // The glow of the chip as drawn (plate and label), where the renderer can draw effects.
+    layer.enabled: glowColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+                   && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.effect: DropShadow {
+        horizontalOffset: 0
+        verticalOffset: 0
+        radius: 10
+        samples: 21
+        color: control.glowColor
+        transparentBorder: true
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: control.fill
     }
 
     contentItem: RowLayout {

@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Plovi
 import QtQuick.Layouts
 
@@ -37,19 +38,20 @@ PlainButton {
 
     onClicked: selectNote(note)
 
-    background: Item {
-        SoftShadow {
-            target: plate
-            radius: 5
-            cornerRadiusOfTarget: 10
-            color: Theme.shadowColor
-        }
-        Rectangle {
-            id: plate
-            anchors.fill: parent
-            radius: 10
-            color: Theme.withOpacity(Theme.secondarySystemBackground, 0.8)
-        }
+    // The shadow of the card as drawn, where the renderer can draw effects.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.effect: DropShadow {
+        horizontalOffset: 0
+        verticalOffset: 0
+        radius: 5
+        samples: 11
+        color: Theme.shadowColor
+        transparentBorder: true
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: Theme.withOpacity(Theme.secondarySystemBackground, 0.8)
     }
 
     // Laid out by hand rather than in a RowLayout, which keeps the height the column had
