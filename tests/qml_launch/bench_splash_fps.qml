@@ -28,9 +28,11 @@ TestCase {
         const window = testCase.Window.window
         window.frameSwapped.connect(onFrame)
         const splash = createTemporaryObject(splashComponent, testCase)
+        // The timeline starts at the splash's first frame; note that moment exactly.
+        let start = 0
+        splash.hasAppearedChanged.connect(() => { start = Date.now() })
         tryCompare(splash, "hasAppeared", true, 5000)
-        const start = Date.now()
-        wait(4200)
+        wait(4200 - (Date.now() - start))
         window.frameSwapped.disconnect(onFrame)
 
         console.log("renderer: " + GraphicsInfo.api + " (" + (splash.effectsAvailable ? "effects on" : "software") + ")")
