@@ -24,9 +24,12 @@ TestCase {
     }
 
     // Makes the splash and waits for its first frame, when its timeline starts.
+    // `appearedAt` is that moment, noted exactly.
+    property real appearedAt: 0
     function makeSplash(isFirstLaunch) {
         TestSupport.resetDefaults(isFirstLaunch)
         const splash = createTemporaryObject(splashComponent, testCase)
+        splash.hasAppearedChanged.connect(() => { testCase.appearedAt = Date.now() })
         tryCompare(splash, "hasAppeared", true, 1000)
         return splash
     }
@@ -79,15 +82,17 @@ TestCase {
         verify(!splash.isTextVisible)
 
         // Still until +1.0 s, then all dots head for the square above the centre.
-        wait(700)
-        compare(field.get(0).position, start)
-        tryVerify(() => field.get(0).dotOpacity === 0, 1000, "the gathering starts at +1.0 s")
+        tryVerify(() => field.get(0).dotOpacity === 0, 2000, "the gathering starts at +1.0 s")
+        verify(Date.now() - appearedAt >= 950, "still until +1.0 s")
+        const moved = field.get(0).position
+        verify(moved.x !== start.x || moved.y !== start.y, "the dot has a new place")
         for (let i = 0; i < field.count; ++i) {
             const p = field.get(i).position
             verify(p.x >= 145 && p.x <= 245 && p.y >= 322 && p.y <= 422, "dot " + i + " at " + p)
         }
         verify(!splash.isTextVisible)
-        tryCompare(splash, "isTextVisible", true, 2500, "the title fades in at +3.0 s")
+        tryCompare(splash, "isTextVisible", true, 3000, "the title fades in at +3.0 s")
+        verify(Date.now() - appearedAt >= 2950)
         const title = findByName(splash, "titleBlock")
         tryCompare(title, "opacity", 1, 1500)
         compare(findByName(splash, "welcomeText").text, "Welcome to Plovi.Notes")
@@ -109,10 +114,8 @@ TestCase {
         compare(splash.showLanguageSelection, false)
         const closedAt = Date.now()
         compare(TestSupport.storedBool("isFirstLaunch"), true)
-        wait(300)
         compare(splash.showWhatsNew, false)
-        compare(TestSupport.storedBool("isFirstLaunch"), true)
-        tryCompare(splash, "showWhatsNew", true, 1000)
+        tryCompare(splash, "showWhatsNew", true, 2000)
         verify(Date.now() - closedAt >= 450, "presented after the 0.5 s gap")
         compare(TestSupport.storedBool("isFirstLaunch"), false)
         compare(flagWrittenWhileWhatsNewShown, true)
@@ -127,10 +130,11 @@ TestCase {
 
         // Closing it leads to the home screen 0.5 s later, for good.
         mouseClick(gotIt)
+        const gotItAt = Date.now()
         compare(splash.showWhatsNew, false)
-        wait(300)
         compare(splash.isActive, false)
-        tryCompare(splash, "isActive", true, 1000)
+        tryCompare(splash, "isActive", true, 2000)
+        verify(Date.now() - gotItAt >= 450, "home presented after the 0.5 s gap")
         verify(cover(splash, "homeCover").screen !== null)
 
         // With the flag false, taps on the splash do nothing.
@@ -146,11 +150,12 @@ TestCase {
         const languageCover = cover(splash, "languageCover")
         compare(splash.showLanguageSelection, true)
         // It fades in over a second.
-        wait(400)
-        verify(languageCover.opacity > 0 && languageCover.opacity < 1, "fading in: " + languageCover.opacity)
+        const tappedAt = Date.now()
+        tryVerify(() => languageCover.opacity > 0 && languageCover.opacity < 1, 1000, "fading in")
         // Underneath, the timeline runs on: the move at +1.0 s, the title at +3.0 s.
-        tryVerify(() => field.get(0).dotOpacity === 0, 1000)
-        tryCompare(languageCover, "opacity", 1, 1000)
+        tryVerify(() => field.get(0).dotOpacity === 0, 2000)
+        tryCompare(languageCover, "opacity", 1, 2000)
+        verify(Date.now() - tappedAt >= 900, "the fade takes a second")
         tryCompare(splash, "isTextVisible", true, 2500)
         compare(splash.showLanguageSelection, true)
         compare(splash.showWhatsNew, false)
