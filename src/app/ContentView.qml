@@ -171,7 +171,6 @@ Item {
             clip: true
             model: filtered
             boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
             ScrollBar.vertical: ScrollBar {}
 
             delegate: Item {

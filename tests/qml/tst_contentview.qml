@@ -158,6 +158,11 @@ Item {
                 verify(chip.selected)
             }
             compare(listedTitles(home), data.expected)
+            // What is drawn matches once row transitions end: no card left behind.
+            wait(Theme.animationDuration + 150)
+            const drawn = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible
+                                              && it.parent && it.parent.visible && it.parent.opacity > 0)
+            compare(drawn.map(c => c.note.title).sort(), data.expected.slice().sort())
         }
 
         function test_chipTaps() {
