@@ -19,6 +19,10 @@ Item {
     property var selectedCategory: null
     // The note whose detail sheet is open, or null.
     property var selectedNote: null
+    // The note the detail sheet was opened with; kept while the sheet slides away, so the
+    // closing sheet does not go blank.
+    property var presentedNote: null
+    onSelectedNoteChanged: if (selectedNote !== null) presentedNote = selectedNote
     readonly property alias filteredNotes: filtered
     // True for a moment while a change should animate the list rows.
     property bool isAnimatingRows: false
@@ -248,7 +252,7 @@ Item {
         content: Component {
             NoteDetailView {
                 noteStore: root.noteStore
-                note: root.selectedNote
+                note: root.selectedNote !== null ? root.selectedNote : root.presentedNote
             }
         }
     }

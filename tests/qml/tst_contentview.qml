@@ -227,17 +227,31 @@ Item {
         }
 
         function test_cardOpensDetailAgainAfterClosing() {
-            storeNotes([["Only", "body", Categories.ideas]])
+            storeNotes([["Only", "body", Categories.ideas], ["Second", "two", Categories.work]])
             const home = makeHome()
-            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
-            verify(card)
+            const cards = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const card = cards.find(c => c.note.title === "Only")
+            const second = cards.find(c => c.note.title === "Second")
+            // The third sheet, in declaration order, is the detail sheet.
+            const sheet = findAll(home, it => it.hasOwnProperty("topGap"))[2]
             mouseClick(card, 20, 20)
             verify(home.selectedNote !== null)
             compare(home.selectedNote.title, "Only")
+            compare(sheet.contentItem.title, "Only")
             keyClick(Qt.Key_Escape) // as a swipe down
             compare(home.selectedNote, null)
+            // The closing sheet keeps showing its note while it slides away.
+            compare(sheet.contentItem.title, "Only")
+            compare(sheet.contentItem.note.title, "Only")
+            wait(Theme.animationDuration + 100)
+            mouseClick(second, 20, 20)
+            compare(home.selectedNote.title, "Second")
+            compare(sheet.contentItem.title, "Second")
+            keyClick(Qt.Key_Escape)
+            wait(Theme.animationDuration + 100)
             mouseClick(card, 20, 20)
             compare(home.selectedNote.title, "Only")
+            compare(sheet.contentItem.title, "Only")
         }
 
         function test_swipeDownClosesSheet() {
