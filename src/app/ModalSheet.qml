@@ -69,7 +69,7 @@ Item {
             // Square bottom corners: extend below the window.
             anchors.bottomMargin: -radius
             radius: 10
-            color: Theme.systemBackground
+            color: Theme.elevatedBackground
         }
 
         Loader {

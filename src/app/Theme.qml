@@ -35,9 +35,11 @@ QtObject {
                                                   : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.3)
     readonly property color separator: dark ? Qt.rgba(84 / 255, 84 / 255, 88 / 255, 0.6)
                                             : Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.29)
-    // Grouped forms: page behind the sections, and the sections themselves.
-    readonly property color groupedBackground: dark ? "#000000" : "#F2F2F7"
-    readonly property color groupedCell: dark ? "#1C1C1E" : "#FFFFFF"
+    // Sheets are raised above the screen behind them; in dark they are lighter than it.
+    readonly property color elevatedBackground: dark ? "#1C1C1E" : "#FFFFFF"
+    // Grouped forms (in sheets): page behind the sections, and the sections themselves.
+    readonly property color groupedBackground: dark ? "#1C1C1E" : "#F2F2F7"
+    readonly property color groupedCell: dark ? "#2C2C2E" : "#FFFFFF"
     readonly property color sheetDim: Qt.rgba(0, 0, 0, dark ? 0.5 : 0.3)
 
     // Text sizes (pixels at 1x).
