@@ -89,6 +89,8 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: Theme.spacing
+        // While a sheet covers the screen, Tab stays inside the sheet.
+        enabled: !root.isAddingNote && !root.isAddingCategory && root.selectedNote === null
 
         NavigationBar {
             id: navBar

@@ -217,6 +217,11 @@ Item {
             verify(addNote)
             mouseClick(addNote)
             compare(home.isAddingNote, true)
+            // Tab stays in the sheet: the home screen behind takes no focus.
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(!menu.activeFocus)
+            }
             keyClick(Qt.Key_Escape)
             compare(home.isAddingNote, false)
 
