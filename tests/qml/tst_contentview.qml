@@ -210,7 +210,6 @@ Item {
             compare(menu.entries.map(e => e.text), ["Add Note", "Add Category"])
             compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus"])
             mouseClick(menu)
-            const entry = findAll(window, it => it.text === "Add Note" && it.hasOwnProperty("focusRadius"))
             // The popup lives in the window's overlay.
             const addNote = findAll(window.Window.contentItem, it => it.text === "Add Note"
                                     && it.hasOwnProperty("focusRadius"))[0]
