@@ -52,6 +52,7 @@ QtObject {
     readonly property int caption: 12
     readonly property int iconSize: 20
 
+    readonly property string fontFamily: "DejaVu Sans"
     readonly property string iconFontFamily: iconFont.name
 
     readonly property int padding: 16
