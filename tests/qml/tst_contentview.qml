@@ -97,6 +97,24 @@ Item {
             compare(home.selectedCategory, null)
         }
 
+        function test_chipsFollowLanguage_data() {
+            return [
+                { tag: "ru", code: "ru", texts: ["Все", "Личное", "Работа", "Идеи", "Другое"], badge: "Работа" },
+                { tag: "zh", code: "zh", texts: ["全部", "个人", "工作", "想法", "其他"], badge: "工作" },
+            ]
+        }
+
+        // Built-in names, the "all" chip and the badges follow a language change at once.
+        function test_chipsFollowLanguage(data) {
+            storeNotes([["Plan", "x", Categories.work]])
+            const home = makeHome()
+            TestSupport.setLanguage(data.code)
+            compare(chips(home).map(c => c.text), data.texts)
+            const badge = findAll(home, it => it.hasOwnProperty("tint") && it.hasOwnProperty("category")
+                                             && it.Accessible.role === Accessible.StaticText)[0]
+            compare(badge.Accessible.name, data.badge)
+        }
+
         function test_firstLaunchFlag_data() {
             return [
                 { tag: "still set: cleared a second later", stored: true, after: false },
