@@ -148,6 +148,10 @@ void changeOurs(benchmark::State &state, Change change)
         }
         case Delete:
             store.deleteNote({ int(random.bounded(store.noteCount())) });
+            // Keep the list at its size, untimed, so every iteration deletes a real note.
+            state.PauseTiming();
+            store.addNote(QStringLiteral("refill"), QStringLiteral("body"), Category::work());
+            state.ResumeTiming();
             break;
         }
     }
@@ -173,6 +177,7 @@ void changeNaive(benchmark::State &state, Change change)
         }
         case Delete:
             naive.notes.removeAt(int(random.bounded(naive.notes.size())));
+            naive.notes.append(Note(QStringLiteral("refill"), QStringLiteral("body"), Category::work()));
             break;
         }
         naive.save();
