@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 class TestDefaultsStore : public QObject
 {
     Q_OBJECT
@@ -168,6 +170,33 @@ private slots:
         QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "2", "]" }));
         QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[2]"));
         QVERIFY(!store.text(QStringLiteral("notes")));
+    }
+
+    // A file from the first layout (no `parted` column) opens, keeps its values and takes
+    // parted writes.
+    void opensAFileFromTheFirstLayout()
+    {
+        const QString path = file("first-layout.sqlite3");
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "PRAGMA page_size=65536; PRAGMA journal_mode=WAL;"
+                                  "CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                  "value BLOB NOT NULL);"
+                                  "INSERT INTO defaults VALUES('notes', 0, CAST('[1,2]' AS BLOB));"
+                                  "INSERT INTO defaults VALUES('selectedLanguage', 1, CAST('ru' AS BLOB));",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        DefaultsStore store(path);
+        QCOMPARE(store.path(), path); // not the in-memory fallback
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[1,2]"));
+        QCOMPARE(store.text(QStringLiteral("selectedLanguage")), QStringLiteral("ru"));
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "3", "]" }));
+        DefaultsStore reopened(path);
+        QCOMPARE(reopened.data(QStringLiteral("notes")), QByteArray("[3]"));
     }
 
     void databaseUsesWalAndLargePages()

@@ -85,9 +85,11 @@ bool DefaultsStore::open()
         || !exec("PRAGMA secure_delete=OFF") || !exec(limit.constData())
         || !exec("CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
                  "value BLOB NOT NULL, parted INTEGER NOT NULL DEFAULT 0)")
+        || !migrate()
         // A parted value's bytes, in seq order; its row in `defaults` then holds a token.
         || !exec("CREATE TABLE IF NOT EXISTS parts (key TEXT NOT NULL, seq INTEGER NOT NULL, "
-                 "bytes BLOB NOT NULL, PRIMARY KEY (key, seq)) WITHOUT ROWID"))
+                 "bytes BLOB NOT NULL, PRIMARY KEY (key, seq)) WITHOUT ROWID")
+        || !exec("PRAGMA user_version = 1"))
         return false;
     m_select = prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
     m_selectParts = prepare("SELECT bytes FROM parts WHERE key = ?1 ORDER BY seq");
@@ -99,6 +101,18 @@ bool DefaultsStore::open()
     m_insertPart = prepare("INSERT INTO parts(key, seq, bytes) VALUES(?1, ?2, ?3)");
     m_updatePart = prepare("UPDATE parts SET bytes = ?3 WHERE key = ?1 AND seq = ?2");
     return m_select && m_selectParts && m_upsert && m_deleteParts && m_deletePart && m_insertPart && m_updatePart;
+}
+
+// Brings a file made by an earlier version up to the current layout. Version 0 files
+// have a `defaults` table without the `parted` column (every value stored whole).
+bool DefaultsStore::migrate()
+{
+    sqlite3_stmt *stmt = prepare("SELECT count(*) FROM pragma_table_info('defaults') WHERE name = 'parted'");
+    if (!stmt)
+        return false;
+    const bool hasParted = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    return hasParted || exec("ALTER TABLE defaults ADD COLUMN parted INTEGER NOT NULL DEFAULT 0");
 }
 
 void DefaultsStore::close()

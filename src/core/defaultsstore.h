@@ -72,6 +72,7 @@ signals:
 
 private:
     bool open();
+    bool migrate();
     void close();
     sqlite3_stmt *prepare(const char *sql) const;
     bool exec(const char *sql) const;
