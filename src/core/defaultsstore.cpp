@@ -150,35 +150,41 @@ bool DefaultsStore::exec(const char *sql) const
     return true;
 }
 
+std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key) const
+{
+    std::optional<Row> row;
+    sqlite3_bind_text(m_select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(m_select) == SQLITE_ROW) {
+        row.emplace(Row { sqlite3_column_int(m_select, 0),
+                          QByteArray(static_cast<const char *>(sqlite3_column_blob(m_select, 1)),
+                                     sqlite3_column_bytes(m_select, 1)),
+                          sqlite3_column_int(m_select, 2) != 0 });
+    }
+    sqlite3_reset(m_select);
+    sqlite3_clear_bindings(m_select);
+    return row;
+}
+
 std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(const QString &key) const
 {
     if (!m_select)
         return std::nullopt;
     const QByteArray k = key.toUtf8();
-    sqlite3_bind_text(m_select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-    std::optional<std::pair<Type, QByteArray>> result;
-    bool parted = false;
-    if (sqlite3_step(m_select) == SQLITE_ROW) {
-        const int type = sqlite3_column_int(m_select, 0);
-        const void *blob = sqlite3_column_blob(m_select, 1);
-        const int size = sqlite3_column_bytes(m_select, 1);
-        parted = sqlite3_column_int(m_select, 2) != 0;
-        if (type >= 0 && type <= 2)
-            result.emplace(Type(type), parted ? QByteArray() : QByteArray(static_cast<const char *>(blob), size));
+    auto row = readRow(k);
+    if (!row || row->type < 0 || row->type > 2)
+        return std::nullopt;
+    if (!row->parted)
+        return std::make_pair(Type(row->type), std::move(row->value));
+    // A parted value's own row holds only its token; the bytes are the parts in order.
+    QByteArray bytes;
+    sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+    while (sqlite3_step(m_selectParts) == SQLITE_ROW) {
+        bytes.append(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 0)),
+                     sqlite3_column_bytes(m_selectParts, 0));
     }
-    sqlite3_reset(m_select);
-    sqlite3_clear_bindings(m_select);
-    if (result && parted) {
-        QByteArray &bytes = result->second;
-        sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-        while (sqlite3_step(m_selectParts) == SQLITE_ROW) {
-            bytes.append(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 0)),
-                         sqlite3_column_bytes(m_selectParts, 0));
-        }
-        sqlite3_reset(m_selectParts);
-        sqlite3_clear_bindings(m_selectParts);
-    }
-    return result;
+    sqlite3_reset(m_selectParts);
+    sqlite3_clear_bindings(m_selectParts);
+    return std::make_pair(Type(row->type), std::move(bytes));
 }
 
 std::optional<QByteArray> DefaultsStore::data(const QString &key) const
@@ -395,21 +401,9 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
         return false;
     // The token stored beside the parts tells whether they are still the ones this store
     // wrote; any other writer (another connection, a plain write) changes or clears it.
-    QByteArray storedToken;
-    bool storedParted = false;
-    {
-        const QByteArray k = key.toUtf8();
-        sqlite3_bind_text(m_select, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-        if (sqlite3_step(m_select) == SQLITE_ROW) {
-            storedToken = QByteArray(static_cast<const char *>(sqlite3_column_blob(m_select, 1)),
-                                     sqlite3_column_bytes(m_select, 1));
-            storedParted = sqlite3_column_int(m_select, 2) != 0;
-        }
-        sqlite3_reset(m_select);
-        sqlite3_clear_bindings(m_select);
-    }
+    const auto row = readRow(key.toUtf8());
     const auto known = m_parts.constFind(key);
-    const bool incremental = known != m_parts.constEnd() && storedParted && storedToken == known->token;
+    const bool incremental = known != m_parts.constEnd() && row && row->parted && row->value == known->token;
     const QByteArray token = incremental ? known->token : QUuid::createUuid().toRfc4122();
 
     QList<qint64> seqs;

@@ -71,6 +71,14 @@ signals:
     void valueChanged(const QString &key);
 
 private:
+    // One row of the `defaults` table; for a parted value `value` is its token.
+    struct Row
+    {
+        int type;
+        QByteArray value;
+        bool parted;
+    };
+    std::optional<Row> readRow(const QByteArray &key) const;
     bool open();
     bool migrate();
     void close();

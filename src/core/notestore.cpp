@@ -166,11 +166,8 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     if (query.isEmpty())
         return m_notes;
     QList<Note> result;
-    const NoteQuery prepared(query);
-    for (int i = 0; i < int(m_notes.size()); ++i) {
-        if (noteMatches(i, prepared))
-            result.append(m_notes[i]);
-    }
+    for (int position : searchPositions(query))
+        result.append(m_notes[position]);
     return result;
 }
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-// The reference client gives up on a request that stays silent this long; without it a dead
-// connection would leave the loading text up for good.
+// A request that stays silent this long is given up, as common HTTP clients do by default;
+// without it a dead connection would leave the loading text up for good.
 constexpr int transferTimeoutMs = 60000;
 
 QString jsonTypeName(const QJsonValue &value)
