@@ -127,6 +127,10 @@ TestCase {
         tryCompare(whatsNew, "releaseNotes", "Notes of 1.0", 5000)
         const gotIt = findByName(whatsNew, "gotItButton")
         compare(gotIt.text, "Понятно!")
+        // The notes can arrive before the screen has begun to fade in, when nothing of it
+        // shows yet; a user clicks what they see.
+        tryVerify(() => cover(splash, "whatsNewCover").visible, 3000, "What's New shows")
+        waitForItemPolished(gotIt)
 
         // Closing it leads to the home screen 0.5 s later, for good.
         mouseClick(gotIt)
@@ -140,6 +144,24 @@ TestCase {
         // With the flag false, taps on the splash do nothing.
         splash.tap()
         compare(splash.showLanguageSelection, false)
+    }
+
+    // A button that shows answers at once, also while its screen is still fading in.
+    function test_gotItAnswersWhileFadingIn() {
+        const splash = makeSplash(true)
+        const whatsNewCover = cover(splash, "whatsNewCover")
+        whatsNewCover.fadeInDuration = 60000
+        mouseClick(splash, 200, 700)
+        const languageCover = cover(splash, "languageCover")
+        tryCompare(languageCover, "opacity", 1, 3000)
+        mouseClick(buttonLabelled(languageCover.screen, "English"))
+        tryCompare(splash, "showWhatsNew", true, 3000)
+        tryVerify(() => whatsNewCover.opacity > 0, 3000, "fading in")
+        verify(whatsNewCover.opacity < 0.5, "still fading in")
+        const gotIt = findByName(whatsNewCover.screen, "gotItButton")
+        waitForItemPolished(gotIt)
+        mouseClick(gotIt)
+        compare(splash.showWhatsNew, false)
     }
 
     function test_tapBeforeTheMove() {
