@@ -1,4 +1,5 @@
 #include "defaultsstore.h"
+#include "faultinjection.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
@@ -14,6 +15,8 @@ class TestDefaultsStore : public QObject
     QString file(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
 private slots:
+    void initTestCase() { FaultyVfs::install(); }
+
     void absentKeysReadAsNothing()
     {
         DefaultsStore store(file("absent.sqlite3"));
@@ -83,18 +86,214 @@ private slots:
         QCOMPARE(b.data(QStringLiteral("notes")), QByteArray("[1]"));
     }
 
-    void unwritableLocationFallsBackToMemory()
+    // A write whose transaction does not commit says so, keeps nothing half-written and
+    // leaves the earlier value in place; a text or boolean stays in force for this run and
+    // reaches the disk with the next write that commits.
+    void uncommittedWritesFail_data()
     {
-        QTemporaryDir dir;
-        const QString blocker = dir.filePath(QStringLiteral("file"));
-        QFile f(blocker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot open the settings database")));
-        DefaultsStore store(blocker + QStringLiteral("/sub/defaults.sqlite3"));
+        QTest::addColumn<int>("code");
+        QTest::addColumn<DefaultsStore::Failure>("failure");
+        QTest::newRow("disk full") << SQLITE_FULL << DefaultsStore::Failure::Full;
+        QTest::newRow("I/O error") << SQLITE_IOERR_WRITE << DefaultsStore::Failure::IoError;
+    }
+    void uncommittedWritesFail()
+    {
+        QFETCH(int, code);
+        QFETCH(DefaultsStore::Failure, failure);
+        const QString path = file("failing.sqlite3");
+        QFile::remove(path);
+        DefaultsStore store(path);
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "1", "]" }));
+        QVERIFY(store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("en")));
+        QSignalSpy status(&store, &DefaultsStore::writeStatusChanged);
+        {
+            FaultyVfs::FailingWrites failing(code);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+            QVERIFY(!store.setDataParts(QStringLiteral("notes"), { "[", "1", ",", "2", "]" }));
+            QCOMPARE(store.failure(), failure);
+            QVERIFY(!store.setData(QStringLiteral("other"), "x"));
+            QVERIFY(!store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("zh")));
+            QCOMPARE(store.text(QStringLiteral("selectedLanguage")), QStringLiteral("zh"));
+            QVERIFY(store.hasPendingWrites());
+            QVERIFY(!store.retryPendingWrites());
+        }
+        QVERIFY(status.count() >= 1);
+        {
+            DefaultsStore other(path);
+            QCOMPARE(other.data(QStringLiteral("notes")), QByteArray("[1]"));
+            QVERIFY(!other.data(QStringLiteral("other")));
+            QCOMPARE(other.text(QStringLiteral("selectedLanguage")), QStringLiteral("en"));
+        }
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[1]"));
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "1", ",", "2", "]" }));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::None);
+        QVERIFY(!store.hasPendingWrites());
+        DefaultsStore other(path);
+        QCOMPARE(other.data(QStringLiteral("notes")), QByteArray("[1,2]"));
+        QCOMPARE(other.text(QStringLiteral("selectedLanguage")), QStringLiteral("zh"));
+    }
+
+    // Another program holding the write lock makes a write fail after a short wait
+    // instead of freezing; once the lock is gone, the same write goes through. Opening
+    // while the lock is held reads everything, since opening writes nothing.
+    void lockedFileFailsThenRecovers()
+    {
+        const QString path = file("locked.sqlite3");
+        { DefaultsStore first(path); QVERIFY(first.setData(QStringLiteral("notes"), "[1]")); }
+        sqlite3 *holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE defaults SET type = type;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        DefaultsStore store(path);
         QVERIFY(store.isOpen());
-        QVERIFY(store.setBool(QStringLiteral("isFirstLaunch"), false));
-        QCOMPARE(store.boolean(QStringLiteral("isFirstLaunch")), false);
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[1]"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("BEGIN IMMEDIATE failed")));
+        QVERIFY(!store.setData(QStringLiteral("notes"), "[2]"));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::Busy);
+        QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+        QVERIFY(store.setData(QStringLiteral("notes"), "[2]"));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::None);
+    }
+
+    // A file that is not a database, or fails the quick check, is moved aside with its
+    // bytes untouched and a new store starts in its place. An empty file is a new store.
+    void damagedFilesAreMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("truncate");
+        QTest::addColumn<bool>("movedAside");
+        QTest::newRow("garbage") << QByteArray(5000, '\x5a') << false << true;
+        QTest::newRow("text file") << QByteArray("notes=[1]\n") << false << true;
+        QTest::newRow("truncated database") << QByteArray() << true << true;
+        QTest::newRow("zero-length file") << QByteArray() << false << false;
+    }
+    void damagedFilesAreMovedAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, truncate);
+        QFETCH(bool, movedAside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.sqlite3"));
+        if (truncate) {
+            {
+                DefaultsStore full(path);
+                QVERIFY(full.setData(QStringLiteral("notes"), QByteArray(300000, 'n')));
+                QVERIFY(full.setData(QStringLiteral("categories"), QByteArray(300000, 'c')));
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 200000);
+            QVERIFY(f.resize(f.size() / 2));
+            f.close();
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+            QFile g(path);
+            QVERIFY(g.open(QIODevice::ReadOnly));
+            bytes = g.readAll();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        if (movedAside)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved to .*damaged-")));
+        DefaultsStore store(path);
+        QVERIFY(store.isOpen());
+        QCOMPARE(store.failure(), DefaultsStore::Failure::None);
+        QCOMPARE(store.setAsidePath().isEmpty(), !movedAside);
+        QVERIFY(store.keys().isEmpty());
+        QVERIFY(store.setData(QStringLiteral("notes"), "[]"));
+        if (movedAside) {
+            QVERIFY(store.setAsidePath().startsWith(path + QStringLiteral(".damaged-")));
+            QFile kept(store.setAsidePath());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+        DefaultsStore reopened(path);
+        QVERIFY(reopened.setAsidePath().isEmpty());
+        QCOMPARE(reopened.data(QStringLiteral("notes")), QByteArray("[]"));
+    }
+
+    // A value of a type this version does not know is not absent: it is there, as it is.
+    void unknownTypeIsReadRaw()
+    {
+        DefaultsStore store(file("unknown.sqlite3"));
+        QVERIFY(store.write({ { QStringLiteral("notes"), DefaultsStore::Type(7), QByteArray("?") } }));
+        QVERIFY(!store.raw(QStringLiteral("notes")));
+        QVERIFY(!store.data(QStringLiteral("notes")));
+        bool readable = false;
+        const auto stored = store.stored(QStringLiteral("notes"), &readable);
+        QVERIFY(readable);
+        QVERIFY(stored);
+        QCOMPARE(stored->type, 7);
+        QCOMPARE(stored->bytes, QByteArray("?"));
+    }
+
+    // A file written by a newer version is read but never changed, not even its version.
+    void newerLayoutIsOnlyRead()
+    {
+        const QString path = file("newer.sqlite3");
+        { DefaultsStore first(path); QVERIFY(first.setData(QStringLiteral("notes"), "[1]")); }
+        const auto version = [&] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+            sqlite3_step(stmt);
+            const int v = sqlite3_column_int(stmt, 0);
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+            return v;
+        };
+        {
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 9", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written now")));
+        DefaultsStore store(path);
+        QCOMPARE(store.failure(), DefaultsStore::Failure::NewerLayout);
+        QVERIFY(store.isNewerLayout());
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[1]"));
+        QVERIFY(!store.setData(QStringLiteral("notes"), "[2]"));
+        QVERIFY(!store.setBool(QStringLiteral("isFirstLaunch"), false));
+        QCOMPARE(store.boolean(QStringLiteral("isFirstLaunch")), false); // in force for this run
+        QCOMPARE(version(), 9);
+        DefaultsStore again(path);
+        QCOMPARE(again.data(QStringLiteral("notes")), QByteArray("[1]"));
+        QVERIFY(!again.boolean(QStringLiteral("isFirstLaunch")));
+    }
+
+    // On a real small disk: a read-only folder shows what is stored and writes fail until
+    // it can be written again; a full disk fails writes until space is freed.
+    void realDiskFaults()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const QString path = disk.filePath(QStringLiteral("defaults.sqlite3"));
+        { DefaultsStore first(path); QVERIFY(first.setData(QStringLiteral("notes"), "[1]")); }
+
+        QVERIFY(disk.setReadOnly(true));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        DefaultsStore store(path);
+        QCOMPARE(store.failure(), DefaultsStore::Failure::ReadOnly);
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[1]"));
+        QVERIFY(!store.setData(QStringLiteral("notes"), "[2]"));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::ReadOnly);
+        QVERIFY(disk.setReadOnly(false));
+        QVERIFY(store.setData(QStringLiteral("notes"), "[2]"));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::None);
+
+        disk.fill();
+        QVERIFY(!store.setData(QStringLiteral("notes"), QByteArray(500000, 'x')));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::Full);
+        QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[2]"));
+        disk.free();
+        QVERIFY(store.setData(QStringLiteral("notes"), QByteArray(500000, 'x')));
+        QCOMPARE(store.failure(), DefaultsStore::Failure::None);
     }
 
     // Random edits of a value kept as parts read back as the concatenation, through this

@@ -1,3 +1,4 @@
+#include "faultinjection.h"
 #include "notestore.h"
 #include "storedform.h"
 #include "testsupport.h"
@@ -41,6 +42,7 @@ class TestNoteStore : public QObject
     }
 
 private slots:
+    void initTestCase() { FaultyVfs::install(); }
     void init() { m_defaults = std::make_unique<TemporaryDefaults>(); }
     void cleanup() { m_defaults.reset(); }
 
@@ -316,6 +318,171 @@ private slots:
         reloaded.loadNotes();
         reloaded.updateNote(reloaded.notes()[1].id, QStringLiteral("B \"quoted\"\n"), QStringLiteral("é"), Category::other());
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(reloaded.notes()));
+    }
+
+    // A save that does not commit keeps the change in memory, says why, and is tried
+    // again by a timer until it commits; a load meanwhile does not bring back the older
+    // stored list.
+    void failedSaveIsKeptAndRetried_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<NoteStore::StorageProblem>("problem");
+        QTest::newRow("disk full") << SQLITE_FULL << NoteStore::StorageProblem::DiskFull;
+        QTest::newRow("I/O error") << SQLITE_IOERR_WRITE << NoteStore::StorageProblem::DiskError;
+    }
+    void failedSaveIsKeptAndRetried()
+    {
+        QFETCH(int, code);
+        QFETCH(NoteStore::StorageProblem, problem);
+        NoteStore store;
+        fill(store, { "kept" });
+        QSignalSpy status(&store, &NoteStore::storageStatusChanged);
+        {
+            FaultyVfs::FailingWrites failing(code);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+            store.addNote(QStringLiteral("unsaved"), QStringLiteral("u"), Category::work());
+            QCOMPARE(store.storageProblem(), problem);
+            QVERIFY(store.hasUnsavedChanges());
+            QCOMPARE(status.count(), 1);
+            QCOMPARE(titles(storedNotes()), QStringList { "kept" });
+            store.loadNotes();
+            QCOMPARE(titles(store.notes()), QStringList({ "kept", "unsaved" }));
+            QVERIFY(!store.retrySaving());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!store.hasUnsavedChanges(), 10000);
+        QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::None);
+        QCOMPARE(titles(storedNotes()), QStringList({ "kept", "unsaved" }));
+    }
+
+    // The backup of an unreadable list and the save that replaces it commit together: a
+    // failed save leaves both the old value and no backup, and the next save makes both.
+    // Run on a really full disk where mounting is allowed, else on failing writes.
+    void backupCommitsWithTheSave_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("failing writes") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+    void backupCommitsWithTheSave()
+    {
+        QFETCH(bool, realDisk);
+        std::unique_ptr<SmallDisk> disk;
+        std::unique_ptr<DefaultsStore> own;
+        DefaultsStore *target = &defaults();
+        if (realDisk) {
+            disk = std::make_unique<SmallDisk>();
+            if (!disk->isMounted())
+                QSKIP("mounting a small tmpfs is not allowed here");
+            own = std::make_unique<DefaultsStore>(disk->filePath(QStringLiteral("defaults.sqlite3")));
+            target = own.get();
+        }
+        const QByteArray unreadable = R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"precious","content":""}])";
+        QVERIFY(target->setData(notesKey, unreadable));
+        NoteStore store(*target);
+        store.loadNotes();
+        QVERIFY(store.notesUnreadable());
+        {
+            std::unique_ptr<FaultyVfs::FailingWrites> failing;
+            if (realDisk)
+                disk->fill();
+            else
+                failing = std::make_unique<FaultyVfs::FailingWrites>(SQLITE_FULL);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+            store.addNote(QStringLiteral("first"), QStringLiteral("f"), Category::personal());
+            QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::DiskFull);
+            QVERIFY(store.lastBackupKey().isEmpty());
+            QCOMPARE(target->keys(), QStringList { notesKey });
+            QCOMPARE(target->data(notesKey), unreadable);
+            if (realDisk)
+                disk->free();
+        }
+        store.addNote(QStringLiteral("second"), QStringLiteral("s"), Category::personal());
+        QVERIFY(!store.hasUnsavedChanges());
+        QVERIFY(store.lastBackupKey().startsWith(QStringLiteral("notes.unreadable.")));
+        QCOMPARE(target->data(store.lastBackupKey()), unreadable);
+        const auto saved = StoredForm::decodeNotes(*target->data(notesKey));
+        QVERIFY(saved.ok());
+        QCOMPARE(titles(*saved.value), QStringList({ "first", "second" }));
+    }
+
+    // A value of a type this version does not know is treated like one it cannot decode:
+    // the list stays as it is and the value is kept, with its type, before a save.
+    void unknownTypeIsKeptBeforeASave_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("7") << 7;
+        QTest::newRow("-1") << -1;
+    }
+    void unknownTypeIsKeptBeforeASave()
+    {
+        QFETCH(int, type);
+        QVERIFY(defaults().write({ { notesKey, DefaultsStore::Type(type), QByteArray("[\"odd\"]") } }));
+        NoteStore store;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("type this version does not know")));
+        store.loadNotes();
+        QVERIFY(store.notes().isEmpty());
+        QVERIFY(store.notesUnreadable());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept under")));
+        fill(store, { "new" });
+        const auto backup = defaults().stored(store.lastBackupKey());
+        QVERIFY(backup);
+        QCOMPARE(backup->type, type);
+        QCOMPARE(backup->bytes, QByteArray("[\"odd\"]"));
+    }
+
+    // Recovery reads the kept copy note by note: every note and category that decodes is
+    // added after what is there, in stored order; the ones that don't are counted; the
+    // kept copy stays; a second recovery finds nothing left to do.
+    void recoverAddsWhatDecodes()
+    {
+        const QByteArray good1 = R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"one","content":"1","category":{"work":{}}})";
+        const QByteArray good2 = R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","title":"two","content":"2","category":{"ideas":{}}})";
+        const QByteArray badUtf8 = "{\"id\":\"3F2504E0-4F89-41D3-9A0C-0305E82C3303\",\"title\":\"bad \xff byte\",\"content\":\"\",\"category\":{\"work\":{}}}";
+        const QByteArray noCategory = R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3304","title":"four","content":""})";
+        // Commas, brackets and escaped quotes inside a string do not split it.
+        const QByteArray good3 = "{\"id\":\"3F2504E0-4F89-41D3-9A0C-0305E82C3305\",\"title\":\"five, [with] \\\"brackets\\\" {}\","
+                                 "\"content\":\"5\",\"category\":{\"other\":{}}}";
+        const QByteArray notes = "[" + good1 + "," + badUtf8 + ",\n " + good2 + "," + noCategory + "," + good3 + "]";
+        const QByteArray customOk = R"({"custom":{"_0":{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3310","name":"Garden","icon":"leaf","color":"#34c759"}}})";
+        const QByteArray categories = "[{\"personal\":{}},{\"bogus\":{}}," + customOk + "]";
+        QVERIFY(defaults().setData(notesKey, notes));
+        QVERIFY(defaults().setData(categoriesKey, categories));
+
+        NoteStore store;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
+        store.loadNotes();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
+        store.loadCategories();
+        QVERIFY(store.notesUnreadable());
+        QVERIFY(store.categoriesUnreadable());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept under")));
+        fill(store, { "written meanwhile" });
+
+        QSignalSpy recovery(&store, &NoteStore::recoveryChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept under")));
+        const QVariantMap result = store.recover();
+        QCOMPARE(result.value(QStringLiteral("notes")).toInt(), 3);
+        QCOMPARE(result.value(QStringLiteral("categories")).toInt(), 1);
+        QCOMPARE(result.value(QStringLiteral("skipped")).toInt(), 3);
+        QVERIFY(recovery.count() >= 1);
+        QVERIFY(!store.notesUnreadable());
+        QVERIFY(!store.categoriesUnreadable());
+        QCOMPARE(titles(store.notes()),
+                 QStringList({ "written meanwhile", "one", "two", "five, [with] \"brackets\" {}" }));
+        QCOMPARE(store.notes()[2].category, Category::ideas());
+        QCOMPARE(store.categories().size(), 5);
+        QCOMPARE(store.categories().last().name(), QStringLiteral("Garden"));
+        QCOMPARE(titles(storedNotes()), titles(store.notes()));
+
+        // Both kept copies are still there, byte for byte.
+        QStringList backups = defaults().keys().filter(QStringLiteral(".unreadable."));
+        QCOMPARE(backups.size(), 2);
+        for (const QString &key : backups)
+            QCOMPARE(*defaults().data(key), key.startsWith(QStringLiteral("notes")) ? notes : categories);
+
+        const QVariantMap again = store.recover();
+        QCOMPARE(again.value(QStringLiteral("notes")).toInt(), 0);
+        QCOMPARE(store.notes().size(), 4);
     }
 };
 

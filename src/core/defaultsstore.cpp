@@ -1,7 +1,11 @@
 #include "defaultsstore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
+#include <QUrl>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUuid>
@@ -30,13 +34,7 @@ constexpr qint64 journalSizeLimit = 64LL * 1024 * 1024;
 
 DefaultsStore::DefaultsStore(const QString &path, QObject *parent) : QObject(parent), m_path(path)
 {
-    if (!open()) {
-        qCWarning(lcDefaults, "cannot open the settings database at %s; keeping settings in memory for this run",
-                  qPrintable(m_path));
-        close();
-        m_path = QStringLiteral(":memory:");
-        open();
-    }
+    open();
 }
 
 DefaultsStore::~DefaultsStore()
@@ -65,34 +63,259 @@ void DefaultsStore::setStandardPath(const QString &path)
     standardInstance().reset();
 }
 
-bool DefaultsStore::open()
+namespace {
+
+bool isInMemory(const QString &path)
 {
-    const bool inMemory = m_path.isEmpty() || m_path == QLatin1String(":memory:");
-    if (!inMemory) {
-        const QFileInfo info(m_path);
-        if (!QDir().mkpath(info.absolutePath()))
-            return false;
-    }
-    const QByteArray file = inMemory ? QByteArrayLiteral(":memory:") : QFile::encodeName(m_path);
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
+    return path.isEmpty() || path == QLatin1String(":memory:");
+}
+
+// The first bytes of every SQLite database file.
+constexpr char sqliteHeader[] = "SQLite format 3";
+
+// A non-empty file that does not start like a database. (An empty file is a new database.)
+bool isNotADatabase(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly))
         return false;
-    sqlite3_busy_timeout(m_db, 5000);
-    // Page size has to be chosen before the table exists; WAL keeps a committed value
+    const QByteArray head = file.read(sizeof sqliteHeader);
+    return head != QByteArray(sqliteHeader, sizeof sqliteHeader);
+}
+
+bool isDamagedCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// Codes that say the file can be read but not written (or not opened for writing).
+bool isNotWritableCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM
+        || primary == SQLITE_AUTH;
+}
+
+// Waits this long for another connection's lock before giving up, so the screen never
+// stalls on a busy file; at opening, a little longer, since nothing can be shown before.
+constexpr int writeBusyTimeoutMs = 250;
+constexpr int openBusyTimeoutMs = 2000;
+
+} // namespace
+
+// Opens the file for reading and writing if it can, moving a damaged file aside first;
+// falls back to reading only when the file or its folder cannot be written. Never falls
+// back to a store in memory: a store that cannot even be read reads as empty, reports
+// its failure on every write and tries the file again then.
+void DefaultsStore::open()
+{
+    if (isInMemory(m_path)) {
+        if (connect(Access::ReadWrite) != SQLITE_OK)
+            qCWarning(lcDefaults, "cannot open a settings store in memory");
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (isNotADatabase(m_path))
+        moveAside();
+    int rc = connect(Access::ReadWrite);
+    if (isDamagedCode(rc)) {
+        moveAside();
+        rc = connect(Access::ReadWrite);
+    }
+    if (rc != SQLITE_OK && isNotWritableCode(rc)) {
+        // A read-only file or folder: show what is there. Without a writable folder SQLite
+        // cannot make the WAL index, so the last resort reads the file as it lies.
+        rc = connect(Access::ReadOnly);
+        if (rc != SQLITE_OK && !isDamagedCode(rc))
+            rc = connect(Access::Immutable);
+        if (rc == SQLITE_OK || m_failure == Failure::None)
+            setFailure(Failure::ReadOnly);
+    }
+    if (rc != SQLITE_OK && m_failure == Failure::None)
+        setFailureFromCode(rc);
+    if (!m_db)
+        m_holdsNothing = !QFile::exists(m_path);
+    if (m_failure != Failure::None)
+        qCWarning(lcDefaults, "the settings database at %s cannot be written now (%s)", qPrintable(m_path),
+                  QMetaEnum::fromType<Failure>().valueToKey(int(m_failure)));
+}
+
+// Opens one connection and makes it ready. Returns SQLITE_OK when values can be read;
+// m_writable tells whether they can also be written. Anything that fails is left closed,
+// except a connection that reads but cannot yet write (its failure is recorded).
+int DefaultsStore::connect(Access access)
+{
+    close();
+    m_newerLayout = false;
+    const bool inMemory = isInMemory(m_path);
+    QByteArray file = inMemory ? QByteArrayLiteral(":memory:") : QFile::encodeName(m_path);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (access) {
+    case Access::ReadWrite: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Access::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Access::Immutable:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        file = "file:" + QUrl::toPercentEncoding(QString::fromLocal8Bit(file), "/") + "?immutable=1";
+        break;
+    }
+    int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        close();
+        return rc;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, openBusyTimeoutMs);
+
+    // Reads first: opening writes nothing that is already there.
+    int version = 0;
+    {
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                version = sqlite3_column_int(stmt, 0);
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc == SQLITE_OK && version == 0) {
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            m_holdsNothing = sqlite3_column_int(stmt, 0) == 0;
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc == SQLITE_OK && version > 0 && !inMemory) {
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                const auto *result = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+                rc = result && qstrcmp(result, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_OK) {
+        close();
+        return rc;
+    }
+
+    // Per-connection settings; none of them writes to the file. WAL keeps a committed value
     // safe across a kill, synchronous=FULL makes each commit durable before it returns.
     const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(journalSizeLimit);
-    if (!exec("PRAGMA page_size=65536") || !exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")
-        || !exec("PRAGMA secure_delete=OFF") || !exec(limit.constData())
-        || !exec("CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                 "value BLOB NOT NULL, parted INTEGER NOT NULL DEFAULT 0)")
-        || !migrate()
-        // A parted value's bytes, in seq order; its row in `defaults` then holds a token.
-        || !exec("CREATE TABLE IF NOT EXISTS parts (key TEXT NOT NULL, seq INTEGER NOT NULL, "
-                 "bytes BLOB NOT NULL, PRIMARY KEY (key, seq)) WITHOUT ROWID")
-        || !exec("PRAGMA user_version = 1"))
-        return false;
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA secure_delete=OFF");
+    exec(limit.constData());
+
+    if (version > layoutVersion) {
+        // Written by a newer version: read what can be read, never change it.
+        m_newerLayout = true;
+        m_writable = false;
+        setFailure(Failure::NewerLayout);
+        prepareStatements();
+        return SQLITE_OK;
+    }
+    m_writable = access == Access::ReadWrite && !sqlite3_db_readonly(m_db, "main");
+    if (m_writable && (version < layoutVersion || inMemory)) {
+        rc = setUpSchema();
+        if (rc != SQLITE_OK) {
+            m_writable = false;
+            if (isDamagedCode(rc)) {
+                close();
+                return rc;
+            }
+            setFailureFromCode(rc);
+        }
+    } else if (m_writable) {
+        // An older file may still use a rollback journal; switching needs a write lock,
+        // and a failure here only costs speed.
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW
+            && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "wal") != 0)
+            execCode("PRAGMA journal_mode=WAL");
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_busy_timeout(m_db, writeBusyTimeoutMs);
+    rc = prepareStatements();
+    if (rc != SQLITE_OK && version >= layoutVersion) {
+        close();
+        return rc;
+    }
+    if (m_writable && m_select)
+        setFailure(Failure::None);
+    else if (!m_writable && access == Access::ReadWrite && m_failure == Failure::None)
+        setFailure(Failure::ReadOnly);
+    return SQLITE_OK;
+}
+
+// Makes the tables of a new file, or brings a file of the first layout (a `defaults` table
+// without the `parted` column, every value stored whole) up to date, in one transaction.
+int DefaultsStore::setUpSchema()
+{
+    bool hasTables = false;
+    {
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            hasTables = sqlite3_column_int(stmt, 0) > 0;
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            return rc;
+    }
+    int rc = SQLITE_OK;
+    // The page size has to be chosen before the first table exists.
+    if (!hasTables && (rc = execCode("PRAGMA page_size=65536")) != SQLITE_OK)
+        return rc;
+    if ((rc = execCode("PRAGMA journal_mode=WAL")) != SQLITE_OK)
+        return rc;
+    if ((rc = execCode("BEGIN IMMEDIATE")) != SQLITE_OK)
+        return rc;
+    rc = execCode("CREATE TABLE IF NOT EXISTS defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                  "value BLOB NOT NULL, parted INTEGER NOT NULL DEFAULT 0)");
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        bool hasParted = false;
+        rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM pragma_table_info('defaults') WHERE name = 'parted'", -1,
+                                &stmt, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            hasParted = sqlite3_column_int(stmt, 0) > 0;
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_OK && !hasParted)
+            rc = execCode("ALTER TABLE defaults ADD COLUMN parted INTEGER NOT NULL DEFAULT 0");
+    }
+    // A parted value's bytes, in seq order; its row in `defaults` then holds a token.
+    if (rc == SQLITE_OK)
+        rc = execCode("CREATE TABLE IF NOT EXISTS parts (key TEXT NOT NULL, seq INTEGER NOT NULL, "
+                      "bytes BLOB NOT NULL, PRIMARY KEY (key, seq)) WITHOUT ROWID");
+    if (rc == SQLITE_OK)
+        rc = execCode(QByteArray("PRAGMA user_version = " + QByteArray::number(layoutVersion)).constData());
+    if (rc == SQLITE_OK)
+        rc = execCode("COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_db))
+        execCode("ROLLBACK");
+    return rc;
+}
+
+int DefaultsStore::prepareStatements()
+{
     m_select = prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
     m_selectParts = prepare("SELECT bytes FROM parts WHERE key = ?1 ORDER BY seq");
+    if (!m_select || !m_selectParts) {
+        const int rc = sqlite3_errcode(m_db);
+        sqlite3_finalize(m_select);
+        sqlite3_finalize(m_selectParts);
+        m_select = m_selectParts = nullptr;
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    }
+    if (!m_writable)
+        return SQLITE_OK;
     m_upsert = prepare("INSERT INTO defaults(key, type, value, parted) VALUES(?1, ?2, ?3, ?4) "
                        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value, "
                        "parted = excluded.parted");
@@ -100,19 +323,56 @@ bool DefaultsStore::open()
     m_deletePart = prepare("DELETE FROM parts WHERE key = ?1 AND seq = ?2");
     m_insertPart = prepare("INSERT INTO parts(key, seq, bytes) VALUES(?1, ?2, ?3)");
     m_updatePart = prepare("UPDATE parts SET bytes = ?3 WHERE key = ?1 AND seq = ?2");
-    return m_select && m_selectParts && m_upsert && m_deleteParts && m_deletePart && m_insertPart && m_updatePart;
+    if (!m_upsert || !m_deleteParts || !m_deletePart || !m_insertPart || !m_updatePart) {
+        m_writable = false;
+        return sqlite3_errcode(m_db);
+    }
+    return SQLITE_OK;
 }
 
-// Brings a file made by an earlier version up to the current layout. Version 0 files
-// have a `defaults` table without the `parted` column (every value stored whole).
-bool DefaultsStore::migrate()
+// Renames a damaged file, with its WAL and shared-memory files, to a name beside it that
+// says when it was found, so nothing in it is lost and a new store can start.
+void DefaultsStore::moveAside()
 {
-    sqlite3_stmt *stmt = prepare("SELECT count(*) FROM pragma_table_info('defaults') WHERE name = 'parted'");
-    if (!stmt)
-        return false;
-    const bool hasParted = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
-    sqlite3_finalize(stmt);
-    return hasParted || exec("ALTER TABLE defaults ADD COLUMN parted INTEGER NOT NULL DEFAULT 0");
+    close();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+    QString target = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(m_path, target)) {
+        qCWarning(lcDefaults, "the settings database at %s is damaged and cannot be moved aside", qPrintable(m_path));
+        setFailure(Failure::ReadOnly);
+        return;
+    }
+    for (const char *suffix : { "-wal", "-shm" }) {
+        const QString from = m_path + QLatin1String(suffix);
+        if (QFile::exists(from))
+            QFile::rename(from, target + QLatin1String(suffix));
+    }
+    m_setAsidePath = target;
+    qCWarning(lcDefaults, "the settings database was damaged; it was moved to %s and a new one started",
+              qPrintable(target));
+}
+
+void DefaultsStore::setFailure(Failure failure)
+{
+    if (m_failure == failure)
+        return;
+    m_failure = failure;
+    emit writeStatusChanged();
+}
+
+void DefaultsStore::setFailureFromCode(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW: setFailure(Failure::None); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: setFailure(Failure::Busy); break;
+    case SQLITE_FULL: setFailure(Failure::Full); break;
+    default: setFailure(isNotWritableCode(rc) ? Failure::ReadOnly : Failure::IoError); break;
+    }
 }
 
 void DefaultsStore::close()
@@ -126,6 +386,8 @@ void DefaultsStore::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_writable = false;
+    m_holdsNothing = false;
     m_smallCache.clear();
 }
 
@@ -139,22 +401,28 @@ sqlite3_stmt *DefaultsStore::prepare(const char *sql) const
     return stmt;
 }
 
-bool DefaultsStore::exec(const char *sql) const
+int DefaultsStore::execCode(const char *sql) const
 {
     char *error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
         qCWarning(lcDefaults, "%s failed: %s", sql, error ? error : "unknown error");
         sqlite3_free(error);
-        return false;
     }
-    return true;
+    return rc;
 }
 
-std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key) const
+bool DefaultsStore::exec(const char *sql) const
+{
+    return execCode(sql) == SQLITE_OK;
+}
+
+std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key, int *rc) const
 {
     std::optional<Row> row;
     sqlite3_bind_text(m_select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(m_select) == SQLITE_ROW) {
+    const int step = sqlite3_step(m_select);
+    if (step == SQLITE_ROW) {
         row.emplace(Row { sqlite3_column_int(m_select, 0),
                           QByteArray(static_cast<const char *>(sqlite3_column_blob(m_select, 1)),
                                      sqlite3_column_bytes(m_select, 1)),
@@ -162,29 +430,62 @@ std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key) 
     }
     sqlite3_reset(m_select);
     sqlite3_clear_bindings(m_select);
+    if (rc)
+        *rc = step;
     return row;
 }
 
-std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(const QString &key) const
+std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, bool *readable) const
 {
-    if (!m_select)
+    if (!m_select) {
+        if (readable)
+            *readable = m_holdsNothing;
         return std::nullopt;
+    }
+    if (readable)
+        *readable = true;
     const QByteArray k = key.toUtf8();
-    auto row = readRow(k);
-    if (!row || row->type < 0 || row->type > 2)
+    int rc = SQLITE_OK;
+    auto row = readRow(k, &rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
+        if (readable)
+            *readable = false;
+        return std::nullopt;
+    }
+    if (!row)
         return std::nullopt;
     if (!row->parted)
-        return std::make_pair(Type(row->type), std::move(row->value));
+        return Stored { row->type, std::move(row->value) };
     // A parted value's own row holds only its token; the bytes are the parts in order.
     QByteArray bytes;
     sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-    while (sqlite3_step(m_selectParts) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(m_selectParts)) == SQLITE_ROW) {
         bytes.append(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 0)),
                      sqlite3_column_bytes(m_selectParts, 0));
     }
     sqlite3_reset(m_selectParts);
     sqlite3_clear_bindings(m_selectParts);
-    return std::make_pair(Type(row->type), std::move(bytes));
+    if (rc != SQLITE_DONE) {
+        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
+        if (readable)
+            *readable = false;
+        return std::nullopt;
+    }
+    return Stored { row->type, std::move(bytes) };
+}
+
+std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(const QString &key) const
+{
+    // A text or boolean that is in force but not yet on disk.
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
+        if (it->key == key)
+            return std::make_pair(it->type, it->bytes);
+    }
+    auto value = stored(key);
+    if (!value || value->type < 0 || value->type > 2)
+        return std::nullopt;
+    return std::make_pair(Type(value->type), std::move(value->bytes));
 }
 
 std::optional<QByteArray> DefaultsStore::data(const QString &key) const
@@ -278,14 +579,69 @@ bool DefaultsStore::upsert(const QString &key, Type type, const QByteArray &byte
     });
 }
 
-void DefaultsStore::finishWrite(bool ok, const QList<Write> &writes)
+// Starts a write transaction, first reopening the file for writing if the store could
+// not write before (a folder that became writable, space that was freed). Texts and
+// booleans still pending go into the same transaction.
+bool DefaultsStore::beginWrite()
 {
-    if (!ok || !exec("COMMIT")) {
-        exec("ROLLBACK");
+    if (m_newerLayout) {
+        setFailure(Failure::NewerLayout);
+        return false;
+    }
+    if (!m_writable && !isInMemory(m_path)) {
+        const int rc = connect(Access::ReadWrite);
+        if (rc != SQLITE_OK) {
+            // Keep reading what can be read while writing stays impossible.
+            if (connect(Access::ReadOnly) != SQLITE_OK)
+                connect(Access::Immutable);
+            setFailureFromCode(rc);
+        }
+        if (!m_writable)
+            return false;
+    }
+    if (!m_upsert)
+        return false;
+    const int rc = execCode("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        setFailureFromCode(rc);
+        return false;
+    }
+    for (const Write &w : std::as_const(m_pending)) {
+        if (!upsert(w.key, w.type, w.bytes, false)) {
+            endWrite(false);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Commits when `ok`, rolls back otherwise; true only when the transaction committed.
+// What this store remembers about the file is dropped whenever it did not.
+bool DefaultsStore::endWrite(bool ok)
+{
+    int rc = ok ? execCode("COMMIT") : sqlite3_errcode(m_db);
+    if (rc != SQLITE_OK || !ok) {
+        if (ok || rc == SQLITE_OK)
+            rc = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        // A failed COMMIT can leave the transaction open (a busy lock); a failed
+        // statement leaves it open too. Either way nothing of it stays.
+        if (!sqlite3_get_autocommit(m_db))
+            execCode("ROLLBACK");
         m_smallCache.clear();
         m_parts.clear();
-        return;
+        setFailureFromCode(rc);
+        return false;
     }
+    const bool hadPending = !m_pending.isEmpty();
+    m_pending.clear();
+    setFailure(Failure::None);
+    if (hadPending)
+        emit writeStatusChanged();
+    return true;
+}
+
+void DefaultsStore::noteCommitted(const QList<Write> &writes)
+{
     for (const Write &w : writes) {
         m_parts.remove(w.key);
         if (w.type == Type::Data)
@@ -297,20 +653,47 @@ void DefaultsStore::finishWrite(bool ok, const QList<Write> &writes)
 
 bool DefaultsStore::write(const QList<Write> &writes)
 {
-    if (!m_upsert || !exec("BEGIN IMMEDIATE"))
-        return false;
-    bool ok = true;
-    for (const Write &w : writes) {
-        ok = upsert(w.key, w.type, w.bytes, false);
-        if (!ok)
-            break;
+    bool ok = beginWrite();
+    if (ok) {
+        for (const Write &w : writes) {
+            ok = upsert(w.key, w.type, w.bytes, false);
+            if (!ok)
+                break;
+        }
+        ok = endWrite(ok);
     }
-    finishWrite(ok, writes);
-    if (!ok)
+    if (!ok) {
+        // A text or boolean stays in force for this run and is written with the next
+        // transaction; a byte string is its owner's to keep and retry.
+        bool keptSmall = false;
+        for (const Write &w : writes) {
+            if (w.type != Type::Text && w.type != Type::Bool)
+                continue;
+            m_pending.removeIf([&](const Write &p) { return p.key == w.key; });
+            m_pending.append(w);
+            m_smallCache.insert(w.key, std::make_pair(w.type, w.bytes));
+            keptSmall = true;
+        }
+        if (keptSmall) {
+            emit writeStatusChanged();
+            for (const Write &w : writes) {
+                if (w.type == Type::Text || w.type == Type::Bool)
+                    emit valueChanged(w.key);
+            }
+        }
         return false;
+    }
+    noteCommitted(writes);
     for (const Write &w : writes)
         emit valueChanged(w.key);
     return true;
+}
+
+bool DefaultsStore::retryPendingWrites()
+{
+    if (m_pending.isEmpty() && m_failure == Failure::None)
+        return true;
+    return write({});
 }
 
 bool DefaultsStore::writeAllParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs)
@@ -397,26 +780,28 @@ bool DefaultsStore::writeChangedParts(const QString &key, const QList<QByteArray
 
 bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite)
 {
-    if (!m_upsert || !exec("BEGIN IMMEDIATE"))
+    if (!beginWrite())
         return false;
     // The token stored beside the parts tells whether they are still the ones this store
     // wrote; any other writer (another connection, a plain write) changes or clears it.
-    const auto row = readRow(key.toUtf8());
+    int rc = SQLITE_OK;
+    const auto row = readRow(key.toUtf8(), &rc);
     const auto known = m_parts.constFind(key);
     const bool incremental = known != m_parts.constEnd() && row && row->parted && row->value == known->token;
     const QByteArray token = incremental ? known->token : QUuid::createUuid().toRfc4122();
 
     QList<qint64> seqs;
-    bool ok = incremental ? writeChangedParts(key, parts, seqs) : writeAllParts(key, parts, seqs);
+    bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    ok = ok && (incremental ? writeChangedParts(key, parts, seqs) : writeAllParts(key, parts, seqs));
     ok = ok && upsert(key, Type::Data, token, true);
     for (const Write &w : alsoWrite) {
         if (!ok)
             break;
         ok = upsert(w.key, w.type, w.bytes, false);
     }
-    finishWrite(ok, alsoWrite);
-    if (!ok)
+    if (!endWrite(ok))
         return false;
+    noteCommitted(alsoWrite);
     m_smallCache.remove(key);
     m_parts.insert(key, Parts { token, parts, seqs });
     for (const Write &w : alsoWrite)
@@ -443,6 +828,8 @@ bool DefaultsStore::setBool(const QString &key, bool value)
 QStringList DefaultsStore::keys() const
 {
     QStringList result;
+    if (!m_select)
+        return result;
     sqlite3_stmt *stmt = prepare("SELECT key FROM defaults ORDER BY key");
     if (!stmt)
         return result;

@@ -17,6 +17,14 @@ struct sqlite3_stmt;
 // on disk before the call returns and the next read sees it. Reading a key that holds
 // another type gives nothing; nothing is ever written by a read.
 //
+// A write reports failure whenever its transaction did not commit (disk full, file locked
+// by another program, read-only folder, I/O error), and failure() says why. A text or
+// boolean that could not be written stays in force for this run and is written with the
+// next transaction, or by retryPendingWrites(). The store never silently swaps its file for
+// another: a file that is not a database or fails SQLite's quick check is moved aside
+// (setAsidePath()) and a new one is started; a file it cannot write is opened for reading;
+// a file of a newer layout is opened read-only and never changed.
+//
 // A large byte string can be written as consecutive parts (setDataParts); it reads back as
 // their concatenation, exactly like any other byte string, but a later write of the same
 // key rewrites only the parts that changed, so the cost of a save follows the size of the
@@ -27,8 +35,15 @@ class DefaultsStore : public QObject
 
 public:
     enum class Type { Data = 0, Text = 1, Bool = 2 };
+    // Why the store cannot write right now; None while the last write committed.
+    enum class Failure { None, Busy, Full, ReadOnly, IoError, NewerLayout };
+    Q_ENUM(Failure)
 
-    // Opens (or creates) the store at `path`. An empty path or ":memory:" keeps it in memory.
+    // The layout of the file this version writes; a file with a higher number is never changed.
+    static constexpr int layoutVersion = 1;
+
+    // Opens (or creates) the store at `path`. An empty path or ":memory:" keeps it in memory
+    // (tests only: the application always has a file).
     explicit DefaultsStore(const QString &path, QObject *parent = nullptr);
     ~DefaultsStore() override;
 
@@ -39,13 +54,29 @@ public:
     static QString defaultPath();
 
     QString path() const { return m_path; }
-    bool isOpen() const { return m_db != nullptr; }
+    // Whether stored values can be read.
+    bool isOpen() const { return m_select != nullptr; }
+    // Why writes fail at the moment, or None. Set by opening and by every write.
+    Failure failure() const { return m_failure; }
+    // Where a damaged file found at opening was moved, or empty.
+    QString setAsidePath() const { return m_setAsidePath; }
+    bool isNewerLayout() const { return m_newerLayout; }
 
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QString> text(const QString &key) const;
     std::optional<bool> boolean(const QString &key) const;
-    // The raw value with its type, whatever it is.
+    // The raw value with its type, for the types this store knows.
     std::optional<std::pair<Type, QByteArray>> raw(const QString &key) const;
+
+    // A stored row as it is, whatever its type code (also codes this version does not know).
+    struct Stored
+    {
+        int type;
+        QByteArray bytes;
+    };
+    // Nothing when the key is absent. `readable` (when given) turns false when the value
+    // could not be read at all (file locked, I/O error): absent and unreadable differ.
+    std::optional<Stored> stored(const QString &key, bool *readable = nullptr) const;
 
     bool setData(const QString &key, const QByteArray &value);
     bool setText(const QString &key, const QString &value);
@@ -55,7 +86,7 @@ public:
     struct Write
     {
         QString key;
-        Type type;
+        Type type; // any type code may be written back, also one this version does not know
         QByteArray bytes;
     };
     bool write(const QList<Write> &writes);
@@ -65,10 +96,17 @@ public:
     // key (same order, compared by content) are not written again.
     bool setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite = {});
 
+    // Texts and booleans that are in force but not yet on disk.
+    bool hasPendingWrites() const { return !m_pending.isEmpty(); }
+    // Tries again to write what is pending (and to reopen the file for writing if needed).
+    bool retryPendingWrites();
+
     QStringList keys() const;
 
 signals:
     void valueChanged(const QString &key);
+    // failure() changed, or pending writes came or went.
+    void writeStatusChanged();
 
 private:
     // One row of the `defaults` table; for a parted value `value` is its token.
@@ -78,19 +116,36 @@ private:
         QByteArray value;
         bool parted;
     };
-    std::optional<Row> readRow(const QByteArray &key) const;
-    bool open();
-    bool migrate();
+    std::optional<Row> readRow(const QByteArray &key, int *rc = nullptr) const;
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    void open();
+    int connect(Access access);
+    int setUpSchema();
+    int prepareStatements();
+    bool beginWrite();
+    bool endWrite(bool ok);
+    void setFailure(Failure failure);
+    void setFailureFromCode(int rc);
+    void moveAside();
     void close();
     sqlite3_stmt *prepare(const char *sql) const;
     bool exec(const char *sql) const;
+    int execCode(const char *sql) const;
     bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
     bool writeAllParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs);
     bool writeChangedParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs);
-    void finishWrite(bool ok, const QList<Write> &writes);
+    void noteCommitted(const QList<Write> &writes);
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    bool m_writable = false;
+    bool m_newerLayout = false;
+    // The file does not exist or holds no table yet: every key is absent, and that is known.
+    bool m_holdsNothing = false;
+    Failure m_failure = Failure::None;
+    QString m_setAsidePath;
+    // Small writes in force for this run that have not reached the disk, in order.
+    QList<Write> m_pending;
     sqlite3_stmt *m_select = nullptr;
     sqlite3_stmt *m_selectParts = nullptr;
     sqlite3_stmt *m_upsert = nullptr;

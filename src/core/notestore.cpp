@@ -3,6 +3,7 @@
 #include "defaultsstore.h"
 #include "storedform.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 
@@ -55,9 +56,77 @@ QString NoteStore::fold(const QString &text)
 
 NoteStore::NoteStore(QObject *parent) : NoteStore(DefaultsStore::standard(), parent) { }
 
+namespace {
+
+// Retries of a failed save start soon and back off, so a long outage costs little.
+constexpr int firstRetryDelayMs = 1000;
+constexpr int longestRetryDelayMs = 30000;
+
+// The top-level elements of a JSON array, found by its brackets, quotes and commas alone,
+// so that one element with bad bytes (invalid UTF-8, a stray character) does not hide the
+// others. Nothing when the bytes do not start an array.
+QList<QByteArrayView> arrayElements(QByteArrayView json)
+{
+    QList<QByteArrayView> elements;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto add = [&](qsizetype from, qsizetype to) {
+        while (from < to && isSpace(json[from]))
+            ++from;
+        while (to > from && isSpace(json[to - 1]))
+            --to;
+        if (to > from)
+            elements.append(json.sliced(from, to - from));
+    };
+    qsizetype i = 0;
+    const qsizetype n = json.size();
+    while (i < n && isSpace(json[i]))
+        ++i;
+    if (i >= n || json[i] != '[')
+        return elements;
+    qsizetype start = ++i;
+    int depth = 0;
+    bool inString = false;
+    for (; i < n; ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0) {
+                add(start, i);
+                return elements;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            add(start, i);
+            start = i + 1;
+        }
+    }
+    add(start, n); // cut off before its end
+    return elements;
+}
+
+} // namespace
+
 NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_categories(Category::builtIns())
 {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
+    connect(&m_defaults, &DefaultsStore::writeStatusChanged, this, &NoteStore::updateStorageStatus);
+    // Whatever could not be saved yet gets one more try before the process ends.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &NoteStore::retrySaving);
+    m_lastProblem = storageProblem();
+    m_lastUnsaved = hasUnsavedChanges();
 }
 
 NoteStore::~NoteStore() = default;
@@ -171,19 +240,20 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     return result;
 }
 
-void NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable)
+bool NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
     if (unreadable) {
-        // Never write over a stored list we could not read without keeping its bytes.
+        // Never write over a stored list we could not read without keeping its bytes, in
+        // the same transaction: both commit or neither does.
         backupKey = QStringLiteral("%1.unreadable.%2")
                         .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzzZ")));
         writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->bytes });
     }
     if (!m_defaults.setDataParts(QString::fromLatin1(key), jsonParts, writes)) {
-        qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory only", key);
-        return;
+        qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", key);
+        return false;
     }
     if (unreadable) {
         qCWarning(lcNoteStore, "the stored \"%s\" could not be read; its %lld bytes were kept under \"%s\"", key,
@@ -191,10 +261,13 @@ void NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, st
         m_lastBackupKey = backupKey;
         unreadable.reset();
     }
+    return true;
 }
 
-void NoteStore::saveNotes()
+bool NoteStore::writeNotes()
 {
+    if (m_notesState.unread && !catchUpUnreadNotes())
+        return false;
     // The array is handed over as "[", note, ",", note, ..., "]" with each note's bytes
     // kept from its last encoding, so only changed notes are encoded and written again.
     static const QByteArray open("["), comma(","), close("]");
@@ -210,12 +283,189 @@ void NoteStore::saveNotes()
         parts.append(d.encoded);
     }
     parts.append(close);
-    saveList(notesKey, parts, m_unreadableNotes);
+    if (!saveList(notesKey, parts, m_unreadableNotes))
+        return false;
+    m_notesState.unsaved = false;
+    return true;
+}
+
+bool NoteStore::writeCategories()
+{
+    if (m_categoriesState.unread && !catchUpUnreadCategories())
+        return false;
+    if (!saveList(categoriesKey, { StoredForm::encodeCategories(m_categories) }, m_unreadableCategories))
+        return false;
+    m_categoriesState.unsaved = false;
+    return true;
+}
+
+// The stored notes could not be read when they were loaded; read them now. What was added
+// in memory since is kept after them, so neither side is lost.
+bool NoteStore::catchUpUnreadNotes()
+{
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
+    if (m_notesState.unread)
+        return false;
+    if (loaded) {
+        QSet<QUuid> ids;
+        for (const Note &note : std::as_const(*loaded))
+            ids.insert(note.id);
+        for (const Note &note : std::as_const(m_notes)) {
+            if (!ids.contains(note.id))
+                loaded->append(note);
+        }
+        m_notes = std::move(*loaded);
+        m_derived = QList<Derived>(m_notes.size());
+        emit notesReset();
+        emit notesChanged();
+    }
+    return true;
+}
+
+bool NoteStore::catchUpUnreadCategories()
+{
+    auto loaded = readList<Category>(categoriesKey, StoredForm::decodeCategories, m_unreadableCategories,
+                                     m_keptCategories, m_categoriesState);
+    if (m_categoriesState.unread)
+        return false;
+    if (loaded) {
+        QSet<QUuid> ids;
+        for (const Category &category : std::as_const(*loaded))
+            ids.insert(category.id());
+        for (const Category &category : std::as_const(m_categories)) {
+            if (!ids.contains(category.id()))
+                loaded->append(category);
+        }
+        m_categories = std::move(*loaded);
+        emit categoriesChanged();
+    }
+    return true;
+}
+
+void NoteStore::saveNotes()
+{
+    m_notesState.unsaved = true;
+    saveUnsaved();
 }
 
 void NoteStore::saveCategories()
 {
-    saveList(categoriesKey, { StoredForm::encodeCategories(m_categories) }, m_unreadableCategories);
+    m_categoriesState.unsaved = true;
+    saveUnsaved();
+}
+
+void NoteStore::saveUnsaved()
+{
+    // One failed write is enough for this round: a busy file would only make the next
+    // one wait as well.
+    bool ok = !m_notesState.unsaved || writeNotes();
+    ok = ok && (!m_categoriesState.unsaved || writeCategories());
+    ok = ok && m_defaults.retryPendingWrites();
+    if (ok && !hasUnsavedChanges()) {
+        m_retryTimer.stop();
+        m_retryDelayMs = 0;
+    } else if (m_defaults.failure() != DefaultsStore::Failure::NewerLayout) {
+        m_retryDelayMs = m_retryDelayMs == 0 ? firstRetryDelayMs : std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+        m_retryTimer.start(m_retryDelayMs);
+    }
+    updateStorageStatus();
+}
+
+bool NoteStore::retrySaving()
+{
+    saveUnsaved();
+    return !hasUnsavedChanges();
+}
+
+bool NoteStore::hasUnsavedChanges() const
+{
+    return m_notesState.unsaved || m_categoriesState.unsaved || m_defaults.hasPendingWrites();
+}
+
+NoteStore::StorageProblem NoteStore::storageProblem() const
+{
+    switch (m_defaults.failure()) {
+    case DefaultsStore::Failure::None: break;
+    case DefaultsStore::Failure::Busy: return StorageProblem::Locked;
+    case DefaultsStore::Failure::Full: return StorageProblem::DiskFull;
+    case DefaultsStore::Failure::ReadOnly: return StorageProblem::ReadOnly;
+    case DefaultsStore::Failure::IoError: return StorageProblem::DiskError;
+    case DefaultsStore::Failure::NewerLayout: return StorageProblem::NewerVersion;
+    }
+    // The file itself writes, but a list could not be read back before saving over it.
+    return hasUnsavedChanges() ? StorageProblem::DiskError : StorageProblem::None;
+}
+
+QString NoteStore::setAsidePath() const
+{
+    return m_defaults.setAsidePath();
+}
+
+void NoteStore::updateStorageStatus()
+{
+    const StorageProblem problem = storageProblem();
+    const bool unsaved = hasUnsavedChanges();
+    if (problem == m_lastProblem && unsaved == m_lastUnsaved)
+        return;
+    m_lastProblem = problem;
+    m_lastUnsaved = unsaved;
+    emit storageStatusChanged();
+}
+
+QVariantMap NoteStore::recover()
+{
+    int notes = 0;
+    int categories = 0;
+    int skipped = 0;
+    if (m_keptNotes) {
+        QSet<QUuid> ids;
+        for (const Note &note : std::as_const(m_notes))
+            ids.insert(note.id);
+        for (QByteArrayView element : arrayElements(m_keptNotes->bytes)) {
+            auto decoded = StoredForm::decodeNote(element);
+            if (!decoded.ok()) {
+                ++skipped;
+                continue;
+            }
+            if (ids.contains(decoded.value->id))
+                continue;
+            ids.insert(decoded.value->id);
+            m_notes.append(std::move(*decoded.value));
+            m_derived.append(Derived {});
+            emit noteInserted(int(m_notes.size() - 1));
+            ++notes;
+        }
+        m_keptNotes.reset();
+        m_notesState.unsaved = true;
+        if (notes)
+            emit notesChanged();
+    }
+    if (m_keptCategories) {
+        QSet<QUuid> ids;
+        for (const Category &category : std::as_const(m_categories))
+            ids.insert(category.id());
+        for (QByteArrayView element : arrayElements(m_keptCategories->bytes)) {
+            auto decoded = StoredForm::decodeCategory(element);
+            if (!decoded.ok()) {
+                ++skipped;
+                continue;
+            }
+            if (ids.contains(decoded.value->id()))
+                continue;
+            ids.insert(decoded.value->id());
+            m_categories.append(std::move(*decoded.value));
+            ++categories;
+        }
+        m_keptCategories.reset();
+        m_categoriesState.unsaved = true;
+        if (categories)
+            emit categoriesChanged();
+    }
+    emit recoveryChanged();
+    saveUnsaved();
+    return { { QStringLiteral("notes"), notes },
+             { QStringLiteral("categories"), categories },
+             { QStringLiteral("skipped"), skipped } };
 }
 
 void NoteStore::addCategory(const Category &category)
@@ -226,29 +476,42 @@ void NoteStore::addCategory(const Category &category)
 }
 
 template <typename T, typename Decode>
-std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable)
+std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
+                                            std::optional<Unreadable> &kept, ListState &state)
 {
-    const auto stored = m_defaults.raw(QString::fromLatin1(key));
+    bool readable = true;
+    const auto stored = m_defaults.stored(QString::fromLatin1(key), &readable);
+    state.unread = !readable;
+    if (!readable)
+        return std::nullopt; // nothing known: keep whatever was known before
     if (!stored) {
         unreadable.reset();
         return std::nullopt;
     }
-    if (stored->first == DefaultsStore::Type::Data) {
-        auto decoded = decode(stored->second);
+    if (stored->type == int(DefaultsStore::Type::Data)) {
+        auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
             unreadable.reset();
             return std::move(decoded.value);
         }
+        qCWarning(lcNoteStore, "the stored \"%s\" cannot be read: %s", key, qPrintable(decoded.error.toString()));
+    } else {
+        qCWarning(lcNoteStore, "the stored \"%s\" has a type this version does not know (%d)", key, stored->type);
     }
-    // Left in place (the list in memory stays as it is), but kept for a backup before
-    // the next save writes over it.
-    unreadable = Unreadable { int(stored->first), stored->second };
+    // Left in place (the list in memory stays as it is), but kept for a backup before the
+    // next save writes over it, and for recover().
+    unreadable = Unreadable { stored->type, stored->bytes };
+    kept = unreadable;
+    emit recoveryChanged();
     return std::nullopt;
 }
 
 void NoteStore::loadNotes()
 {
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes);
+    // Unsaved changes are newer than what is stored.
+    if (m_notesState.unsaved)
+        return;
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
     if (!loaded)
         return;
     m_notes = std::move(*loaded);
@@ -259,7 +522,10 @@ void NoteStore::loadNotes()
 
 void NoteStore::loadCategories()
 {
-    auto loaded = readList<Category>(categoriesKey, StoredForm::decodeCategories, m_unreadableCategories);
+    if (m_categoriesState.unsaved)
+        return;
+    auto loaded = readList<Category>(categoriesKey, StoredForm::decodeCategories, m_unreadableCategories,
+                                     m_keptCategories, m_categoriesState);
     if (!loaded)
         return;
     m_categories = std::move(*loaded);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSet>
 #include <QStringMatcher>
+#include <QTimer>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -28,14 +30,29 @@ private:
 
 // Owns the notes and categories while the app runs, tells observers about every change
 // and writes the changed list to the defaults store before each operation returns.
+//
+// A save that does not commit leaves the change in memory and on screen: the list is
+// marked unsaved, storageProblem says why, and the save is tried again with the next
+// change, on a timer and when the application is about to quit. A stored list that
+// cannot be read is left as it is and kept under a backup key before it is first written
+// over; recover() brings back the notes and categories in it that can still be read.
 class NoteStore : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QList<Note> notes READ notes NOTIFY notesChanged)
     Q_PROPERTY(QList<Category> categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(int noteCount READ noteCount NOTIFY notesChanged)
+    Q_PROPERTY(StorageProblem storageProblem READ storageProblem NOTIFY storageStatusChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY storageStatusChanged)
+    Q_PROPERTY(QString setAsidePath READ setAsidePath CONSTANT)
+    Q_PROPERTY(bool notesUnreadable READ notesUnreadable NOTIFY recoveryChanged)
+    Q_PROPERTY(bool categoriesUnreadable READ categoriesUnreadable NOTIFY recoveryChanged)
 
 public:
+    // What keeps changes from reaching the disk.
+    enum class StorageProblem { None, DiskFull, Locked, ReadOnly, DiskError, NewerVersion };
+    Q_ENUM(StorageProblem)
+
     static constexpr const char *notesKey = "notes";
     static constexpr const char *categoriesKey = "categories";
 
@@ -76,6 +93,20 @@ public:
     // The key that kept the last unreadable stored value, if this store made one.
     QString lastBackupKey() const { return m_lastBackupKey; }
 
+    StorageProblem storageProblem() const;
+    bool hasUnsavedChanges() const;
+    QString setAsidePath() const;
+    // Whether a stored list could not be read and its kept copy has not been recovered.
+    bool notesUnreadable() const { return m_keptNotes.has_value(); }
+    bool categoriesUnreadable() const { return m_keptCategories.has_value(); }
+    // Reads the kept copies element by element and appends every note and category that
+    // decodes and is not already there, in stored order, then saves. The kept copies stay
+    // where they are. Returns { notes, categories, skipped }: how many were added and how
+    // many elements could not be read.
+    Q_INVOKABLE QVariantMap recover();
+    // Tries again to write whatever has not been saved; true when nothing is left unsaved.
+    Q_INVOKABLE bool retrySaving();
+
     // Case folding used by the search: every code point folded on its own, so that
     // contains(fold(a), fold(b)) answers as a case-insensitive contains of a and b.
     static QString fold(const QString &text);
@@ -88,6 +119,8 @@ signals:
     void noteUpdated(int position);
     void notesRemoved(const QList<int> &ascendingPositions);
     void notesReset();
+    void storageStatusChanged();
+    void recoveryChanged();
 
 private:
     struct Derived
@@ -103,10 +136,28 @@ private:
         QByteArray bytes;
     };
 
+    // What is known of one stored list.
+    struct ListState
+    {
+        // Changed in memory since the last committed save.
+        bool unsaved = false;
+        // The stored value could not be read at all (not: could not be decoded); it must be
+        // read before this list may be written over it.
+        bool unread = false;
+    };
+
     const Derived &derived(int position) const;
-    void saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable);
+    bool saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable);
+    bool writeNotes();
+    bool writeCategories();
+    // Saves every list with unsaved changes; schedules a retry while any is left.
+    void saveUnsaved();
+    void updateStorageStatus();
     template <typename T, typename Decode>
-    std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable);
+    std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
+                                     std::optional<Unreadable> &kept, ListState &state);
+    bool catchUpUnreadNotes();
+    bool catchUpUnreadCategories();
 
     DefaultsStore &m_defaults;
     QList<Note> m_notes;
@@ -114,5 +165,14 @@ private:
     mutable QList<Derived> m_derived; // parallel to m_notes
     std::optional<Unreadable> m_unreadableNotes;
     std::optional<Unreadable> m_unreadableCategories;
+    // Copies of unreadable stored lists, kept for recover() until it has run.
+    std::optional<Unreadable> m_keptNotes;
+    std::optional<Unreadable> m_keptCategories;
     QString m_lastBackupKey;
+    ListState m_notesState;
+    ListState m_categoriesState;
+    QTimer m_retryTimer;
+    int m_retryDelayMs = 0;
+    StorageProblem m_lastProblem = StorageProblem::None;
+    bool m_lastUnsaved = false;
 };
