@@ -109,6 +109,13 @@ Item {
             ]
         }
 
+        StorageNotices {
+            id: storageNotices
+            objectName: "storageNotices"
+            Layout.fillWidth: true
+            noteStore: root.noteStore
+        }
+
         SearchBar {
             id: searchBar
             Layout.fillWidth: true

@@ -4,6 +4,7 @@
 #include "localization.h"
 #include "notestore.h"
 #include "storedform.h"
+#include "faultinjection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,4 +83,16 @@ bool TestSupport::isStandardBlue(const QVariant &category) const
 bool TestSupport::fileExists(const QString &path) const
 {
     return QFileInfo::exists(path);
+}
+
+void TestSupport::failWrites(const QString &how)
+{
+    FaultyVfs::failWrites(how == QLatin1String("full") ? SQLITE_FULL
+                              : how == QLatin1String("error") ? SQLITE_IOERR_WRITE
+                                                              : SQLITE_OK);
+}
+
+void TestSupport::storeRaw(const QString &key, int type, const QString &bytes)
+{
+    DefaultsStore::standard().write({ { key, DefaultsStore::Type(type), bytes.toUtf8() } });
 }

@@ -37,6 +37,11 @@ public:
     Q_INVOKABLE double alphaOf(const QVariant &category) const;
     Q_INVOKABLE bool isStandardBlue(const QVariant &category) const;
     Q_INVOKABLE bool fileExists(const QString &path) const;
+    // Makes every write of the settings file fail as a full disk ("full") or a failing
+    // disk ("error") does, until called with "".
+    Q_INVOKABLE void failWrites(const QString &how);
+    // Stores `bytes` (UTF-8) under `key` with any type code, as a damaged or newer file would.
+    Q_INVOKABLE void storeRaw(const QString &key, int type, const QString &bytes);
 
 private:
     QPointer<QQmlEngine> m_engine;

@@ -2,6 +2,7 @@
 // for this run, the string tables answer qsTrId(), and the Plovi module is linked in.
 #include "defaultsstore.h"
 #include "localizationtranslator.h"
+#include "faultinjection.h"
 #include "qmltestsupport.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@ public slots:
         QCoreApplication::setOrganizationName(QStringLiteral("PloviTest"));
         QCoreApplication::setApplicationName(QStringLiteral("PloviQmlTests"));
         QCoreApplication::installTranslator(&m_translator);
+        // Before any settings file is opened, so tests can make its writes fail.
+        FaultyVfs::install();
         qmlRegisterSingletonType<TestSupport>("PloviTest", 1, 0, "TestSupport",
                                               [](QQmlEngine *engine, QJSEngine *) { return new TestSupport(engine); });
     }

@@ -103,5 +103,65 @@
         <source>Select Language</source>
         <translation>Select Language</translation>
     </message>
+    <message id="save_failed_disk_full">
+        <source>Couldn't save your changes: the disk is full. They are kept and will be saved when possible.</source>
+        <translation>Couldn't save your changes: the disk is full. They are kept and will be saved when possible.</translation>
+    </message>
+    <message id="save_failed_locked">
+        <source>Couldn't save your changes: the notes file is in use by another program. They are kept and will be saved when possible.</source>
+        <translation>Couldn't save your changes: the notes file is in use by another program. They are kept and will be saved when possible.</translation>
+    </message>
+    <message id="save_failed_read_only">
+        <source>Couldn't save your changes: the notes folder is read-only. They are kept and will be saved when possible.</source>
+        <translation>Couldn't save your changes: the notes folder is read-only. They are kept and will be saved when possible.</translation>
+    </message>
+    <message id="save_failed_disk_error">
+        <source>Couldn't save your changes: the disk reported an error. They are kept and will be saved when possible.</source>
+        <translation>Couldn't save your changes: the disk reported an error. They are kept and will be saved when possible.</translation>
+    </message>
+    <message id="cannot_save_disk_full">
+        <source>The disk is full, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>The disk is full, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</translation>
+    </message>
+    <message id="cannot_save_locked">
+        <source>The notes file is in use by another program, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>The notes file is in use by another program, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</translation>
+    </message>
+    <message id="cannot_save_read_only">
+        <source>The notes folder is read-only, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>The notes folder is read-only, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</translation>
+    </message>
+    <message id="cannot_save_disk_error">
+        <source>The disk reported an error, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>The disk reported an error, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</translation>
+    </message>
+    <message id="newer_version_read_only">
+        <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
+        <translation>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</translation>
+    </message>
+    <message id="damaged_file_set_aside">
+        <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
+        <translation>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</translation>
+    </message>
+    <message id="notes_unreadable">
+        <source>Some saved notes couldn't be read. A copy of them is kept.</source>
+        <translation>Some saved notes couldn't be read. A copy of them is kept.</translation>
+    </message>
+    <message id="categories_unreadable">
+        <source>Saved categories couldn't be read. A copy of them is kept.</source>
+        <translation>Saved categories couldn't be read. A copy of them is kept.</translation>
+    </message>
+    <message id="recover">
+        <source>Recover</source>
+        <translation>Recover</translation>
+    </message>
+    <message id="recovered_result">
+        <source>Recovered notes: %1, categories: %2. Couldn't be read: %3.</source>
+        <translation>Recovered notes: %1, categories: %2. Couldn't be read: %3.</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
+    </message>
 </context>
 </TS>

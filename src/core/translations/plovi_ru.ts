@@ -103,5 +103,65 @@
         <source>Select Language</source>
         <translation>Выберите язык</translation>
     </message>
+    <message id="save_failed_disk_full">
+        <source>Couldn't save your changes: the disk is full. They are kept and will be saved when possible.</source>
+        <translation>Не удалось сохранить изменения: диск заполнен. Они сохранены в памяти и будут записаны, как только это станет возможно.</translation>
+    </message>
+    <message id="save_failed_locked">
+        <source>Couldn't save your changes: the notes file is in use by another program. They are kept and will be saved when possible.</source>
+        <translation>Не удалось сохранить изменения: файл заметок занят другой программой. Они сохранены в памяти и будут записаны, как только это станет возможно.</translation>
+    </message>
+    <message id="save_failed_read_only">
+        <source>Couldn't save your changes: the notes folder is read-only. They are kept and will be saved when possible.</source>
+        <translation>Не удалось сохранить изменения: папка заметок доступна только для чтения. Они сохранены в памяти и будут записаны, как только это станет возможно.</translation>
+    </message>
+    <message id="save_failed_disk_error">
+        <source>Couldn't save your changes: the disk reported an error. They are kept and will be saved when possible.</source>
+        <translation>Не удалось сохранить изменения: диск сообщил об ошибке. Они сохранены в памяти и будут записаны, как только это станет возможно.</translation>
+    </message>
+    <message id="cannot_save_disk_full">
+        <source>The disk is full, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>Диск заполнен, поэтому изменения сейчас нельзя сохранить. Всё, что вы измените, будет сохранено, как только это станет возможно.</translation>
+    </message>
+    <message id="cannot_save_locked">
+        <source>The notes file is in use by another program, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>Файл заметок занят другой программой, поэтому изменения сейчас нельзя сохранить. Всё, что вы измените, будет сохранено, как только это станет возможно.</translation>
+    </message>
+    <message id="cannot_save_read_only">
+        <source>The notes folder is read-only, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>Папка заметок доступна только для чтения, поэтому изменения сейчас нельзя сохранить. Всё, что вы измените, будет сохранено, как только это станет возможно.</translation>
+    </message>
+    <message id="cannot_save_disk_error">
+        <source>The disk reported an error, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>Диск сообщил об ошибке, поэтому изменения сейчас нельзя сохранить. Всё, что вы измените, будет сохранено, как только это станет возможно.</translation>
+    </message>
+    <message id="newer_version_read_only">
+        <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
+        <translation>Эти заметки сохранены более новой версией Plovi.Notes. Здесь их можно читать, но изменения не сохранятся и пропадут при выходе.</translation>
+    </message>
+    <message id="damaged_file_set_aside">
+        <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
+        <translation>Файл заметок был повреждён. Он отложен и сохранён как %1, начат новый файл.</translation>
+    </message>
+    <message id="notes_unreadable">
+        <source>Some saved notes couldn't be read. A copy of them is kept.</source>
+        <translation>Некоторые сохранённые заметки не удалось прочитать. Их копия сохранена.</translation>
+    </message>
+    <message id="categories_unreadable">
+        <source>Saved categories couldn't be read. A copy of them is kept.</source>
+        <translation>Сохранённые категории не удалось прочитать. Их копия сохранена.</translation>
+    </message>
+    <message id="recover">
+        <source>Recover</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message id="recovered_result">
+        <source>Recovered notes: %1, categories: %2. Couldn't be read: %3.</source>
+        <translation>Восстановлено заметок: %1, категорий: %2. Не удалось прочитать: %3.</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>Закрыть</translation>
+    </message>
 </context>
 </TS>

@@ -103,5 +103,65 @@
         <source>Select Language</source>
         <translation>选择语言</translation>
     </message>
+    <message id="save_failed_disk_full">
+        <source>Couldn't save your changes: the disk is full. They are kept and will be saved when possible.</source>
+        <translation>无法保存更改：磁盘已满。更改已保留，将在可以保存时保存。</translation>
+    </message>
+    <message id="save_failed_locked">
+        <source>Couldn't save your changes: the notes file is in use by another program. They are kept and will be saved when possible.</source>
+        <translation>无法保存更改：笔记文件正被其他程序使用。更改已保留，将在可以保存时保存。</translation>
+    </message>
+    <message id="save_failed_read_only">
+        <source>Couldn't save your changes: the notes folder is read-only. They are kept and will be saved when possible.</source>
+        <translation>无法保存更改：笔记文件夹为只读。更改已保留，将在可以保存时保存。</translation>
+    </message>
+    <message id="save_failed_disk_error">
+        <source>Couldn't save your changes: the disk reported an error. They are kept and will be saved when possible.</source>
+        <translation>无法保存更改：磁盘报告了错误。更改已保留，将在可以保存时保存。</translation>
+    </message>
+    <message id="cannot_save_disk_full">
+        <source>The disk is full, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>磁盘已满，目前无法保存更改。您所做的更改都会保留，并在可以保存时保存。</translation>
+    </message>
+    <message id="cannot_save_locked">
+        <source>The notes file is in use by another program, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>笔记文件正被其他程序使用，目前无法保存更改。您所做的更改都会保留，并在可以保存时保存。</translation>
+    </message>
+    <message id="cannot_save_read_only">
+        <source>The notes folder is read-only, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>笔记文件夹为只读，目前无法保存更改。您所做的更改都会保留，并在可以保存时保存。</translation>
+    </message>
+    <message id="cannot_save_disk_error">
+        <source>The disk reported an error, so changes can't be saved right now. Anything you change is kept and will be saved when possible.</source>
+        <translation>磁盘报告了错误，目前无法保存更改。您所做的更改都会保留，并在可以保存时保存。</translation>
+    </message>
+    <message id="newer_version_read_only">
+        <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
+        <translation>这些笔记由更新版本的 Plovi.Notes 保存。您可以在此阅读，但更改无法保存，退出时将丢失。</translation>
+    </message>
+    <message id="damaged_file_set_aside">
+        <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
+        <translation>笔记文件已损坏。它已被移到一旁并保存为 %1，并已新建一个文件。</translation>
+    </message>
+    <message id="notes_unreadable">
+        <source>Some saved notes couldn't be read. A copy of them is kept.</source>
+        <translation>部分已保存的笔记无法读取。已保留其副本。</translation>
+    </message>
+    <message id="categories_unreadable">
+        <source>Saved categories couldn't be read. A copy of them is kept.</source>
+        <translation>已保存的分类无法读取。已保留其副本。</translation>
+    </message>
+    <message id="recover">
+        <source>Recover</source>
+        <translation>恢复</translation>
+    </message>
+    <message id="recovered_result">
+        <source>Recovered notes: %1, categories: %2. Couldn't be read: %3.</source>
+        <translation>已恢复笔记：%1，分类：%2。无法读取：%3。</translation>
+    </message>
+    <message id="dismiss">
+        <source>Dismiss</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 </TS>

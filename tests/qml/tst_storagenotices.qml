@@ -1,0 +1,200 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+// The home screen's notices about the notes file: a failed save, a damaged file set aside,
+// unreadable stored lists with Recover; in each language, dismissed by mouse or keyboard.
+Item {
+    id: window
+    width: 390
+    height: 844
+
+    Component {
+        id: homeComponent
+        ContentView { anchors.fill: parent }
+    }
+
+    Component {
+        id: noticesComponent
+        StorageNotices { width: 390 }
+    }
+
+    Component {
+        id: storeComponent
+        NoteStore {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "StorageNotices"
+        when: windowShown
+
+        function init() {
+            TestSupport.resetDefaults(false)
+        }
+
+        function cleanup() {
+            TestSupport.failWrites("")
+            TestSupport.setLanguage("en")
+        }
+
+        function findByName(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findByName(item.children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Waits until this item and every item inside it has been laid out.
+        function waitForLayouts(item) {
+            waitForItemPolished(item)
+            for (let i = 0; i < item.children.length; ++i)
+                waitForLayouts(item.children[i])
+        }
+
+        function noticeText(notice) {
+            return findByName(notice, "noticeText").text
+        }
+
+        function test_failedSaveIsShownUntilSaved_data() {
+            return [
+                { tag: "en", language: "en", how: "full",
+                  text: "Couldn't save your changes: the disk is full. They are kept and will be saved when possible." },
+                { tag: "ru", language: "ru", how: "full",
+                  text: "Не удалось сохранить изменения: диск заполнен. Они сохранены в памяти и будут записаны, как только это станет возможно." },
+                { tag: "zh", language: "zh", how: "error",
+                  text: "无法保存更改：磁盘报告了错误。更改已保留，将在可以保存时保存。" }
+            ]
+        }
+        function test_failedSaveIsShownUntilSaved(data) {
+            const home = createTemporaryObject(homeComponent, window)
+            TestSupport.setLanguage(data.language)
+            const notice = findByName(home, "storageNotice")
+            verify(!notice.visible)
+
+            TestSupport.failWrites(data.how)
+            home.noteStore.addNote("Kept", "in memory", Categories.personal)
+            tryVerify(() => notice.visible, 5000)
+            compare(noticeText(notice), data.text)
+            compare(home.filteredNotes.count, 1, "the note stays on screen")
+            compare(TestSupport.storedNotes().length, 0)
+
+            // Once the disk takes writes again, the retry saves it and the notice goes.
+            TestSupport.failWrites("")
+            tryCompare(home.noteStore, "hasUnsavedChanges", false, 10000)
+            verify(!notice.visible)
+            compare(TestSupport.storedNotes().length, 1)
+        }
+
+        function test_dismissByMouseAndKeyboard_data() {
+            return [ { tag: "mouse", byKeyboard: false }, { tag: "keyboard", byKeyboard: true } ]
+        }
+        function test_dismissByMouseAndKeyboard(data) {
+            const home = createTemporaryObject(homeComponent, window)
+            const notice = findByName(home, "storageNotice")
+            TestSupport.failWrites("full")
+            home.noteStore.addNote("Kept", "in memory", Categories.work)
+            tryVerify(() => notice.visible, 5000)
+            const dismiss = findByName(notice, "noticeDismiss")
+            compare(dismiss.Accessible.name, "Dismiss")
+            if (data.byKeyboard) {
+                dismiss.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Return)
+            } else {
+                waitForItemPolished(dismiss)
+                mouseClick(dismiss)
+            }
+            verify(!notice.visible)
+            compare(home.noteStore.hasUnsavedChanges, true, "dismissing changes nothing stored")
+            TestSupport.failWrites("")
+            tryCompare(home.noteStore, "hasUnsavedChanges", false, 10000)
+        }
+
+        function test_recoverBringsBackReadableNotes() {
+            TestSupport.storeRaw("notes", 0,
+                '[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"one","content":"1","category":{"work":{}}},'
+                + '{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","title":"no category","content":""},'
+                + '{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3303","title":"three","content":"3","category":{"ideas":{}}}]')
+            const home = createTemporaryObject(homeComponent, window)
+            const notice = findByName(home, "unreadableNotice")
+            tryVerify(() => notice.visible, 5000)
+            compare(noticeText(notice), "Some saved notes couldn't be read. A copy of them is kept.")
+            compare(home.filteredNotes.count, 0)
+
+            const recover = findByName(notice, "noticeAction")
+            compare(recover.text, "Recover")
+            waitForItemPolished(recover)
+            mouseClick(recover)
+            tryCompare(home.filteredNotes, "count", 2)
+            verify(!notice.visible)
+            const result = findByName(home, "recoveryNotice")
+            verify(result.visible)
+            compare(noticeText(result), "Recovered notes: 2, categories: 0. Couldn't be read: 1.")
+            compare(TestSupport.storedNotes().length, 2)
+            mouseClick(findByName(result, "noticeDismiss"))
+            verify(!result.visible)
+        }
+
+        function test_unreadableCategoriesInRussian() {
+            TestSupport.storeRaw("categories", 7, "[]")
+            TestSupport.setLanguage("ru")
+            const home = createTemporaryObject(homeComponent, window)
+            const notice = findByName(home, "unreadableNotice")
+            tryVerify(() => notice.visible, 5000)
+            compare(noticeText(notice), "Сохранённые категории не удалось прочитать. Их копия сохранена.")
+            compare(findByName(notice, "noticeAction").text, "Восстановить")
+        }
+
+        function test_setAsideFileIsNamed_data() {
+            return [
+                { tag: "en", language: "en",
+                  text: "The notes file was damaged. It was set aside and kept as /p/defaults.sqlite3.damaged-1, and a new one was started." },
+                { tag: "zh", language: "zh",
+                  text: "笔记文件已损坏。它已被移到一旁并保存为 /p/defaults.sqlite3.damaged-1，并已新建一个文件。" }
+            ]
+        }
+        function test_setAsideFileIsNamed(data) {
+            TestSupport.setLanguage(data.language)
+            const store = createTemporaryObject(storeComponent, testCase)
+            const notices = createTemporaryObject(noticesComponent, window,
+                                                  { noteStore: store, setAsidePath: "/p/defaults.sqlite3.damaged-1" })
+            const notice = findByName(notices, "setAsideNotice")
+            verify(notice.visible)
+            compare(noticeText(notice), data.text)
+            mouseClick(findByName(notice, "noticeDismiss"))
+            verify(!notice.visible)
+            verify(!notices.visible, "no room is taken once every notice is dismissed")
+        }
+
+        // Home with a failed save and unreadable categories, in each language and scheme,
+        // for a look at how the notices sit above the list.
+        function test_screenshots_data() {
+            const rows = []
+            for (const language of ["en", "ru", "zh"])
+                for (const scheme of ["light", "dark"])
+                    rows.push({ tag: language + "-" + scheme, language: language, scheme: scheme })
+            return rows
+        }
+        function test_screenshots(data) {
+            Theme.forcedScheme = data.scheme
+            TestSupport.setLanguage(data.language)
+            TestSupport.storeRaw("categories", 0, "{}")
+            const home = createTemporaryObject(homeComponent, window)
+            TestSupport.failWrites("full")
+            home.noteStore.addNote("Groceries", "Milk, bread, coffee", Categories.personal)
+            tryVerify(() => findByName(home, "storageNotice").visible, 5000)
+            waitForLayouts(findByName(home, "storageNotices"))
+            const path = TestSupport.screenshotDir + "/home-notices-" + data.tag + ".png"
+            grabImage(window).save(path)
+            verify(TestSupport.fileExists(path), path)
+            Theme.forcedScheme = ""
+        }
+    }
+}
