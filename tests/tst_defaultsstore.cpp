@@ -291,6 +291,12 @@ private slots:
         QVERIFY(!store.setData(QStringLiteral("notes"), QByteArray(500000, 'x')));
         QCOMPARE(store.failure(), DefaultsStore::Failure::Full);
         QCOMPARE(store.data(QStringLiteral("notes")), QByteArray("[2]"));
+        {
+            // A store opened on the full disk says so before any write, and reads.
+            DefaultsStore atLaunch(path);
+            QCOMPARE(atLaunch.failure(), DefaultsStore::Failure::Full);
+            QCOMPARE(atLaunch.data(QStringLiteral("notes")), QByteArray("[2]"));
+        }
         disk.free();
         QVERIFY(store.setData(QStringLiteral("notes"), QByteArray(500000, 'x')));
         QCOMPARE(store.failure(), DefaultsStore::Failure::None);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -101,6 +102,9 @@ bool isNotWritableCode(int rc)
 constexpr int writeBusyTimeoutMs = 250;
 constexpr int openBusyTimeoutMs = 2000;
 
+// Below this much free space a write cannot commit (a page and its WAL frame).
+constexpr qint64 minimumFreeBytes = 2 * 65536 + 4096;
+
 } // namespace
 
 // Opens the file for reading and writing if it can, moving a damaged file aside first;
@@ -133,6 +137,14 @@ void DefaultsStore::open()
     }
     if (rc != SQLITE_OK && m_failure == Failure::None)
         setFailureFromCode(rc);
+    // Opening writes nothing, so a full disk would only show at the first change; say it
+    // now when not even one page is free. Writes are still tried and clear it when they
+    // commit.
+    if (m_writable && m_failure == Failure::None) {
+        const QStorageInfo volume(QFileInfo(m_path).absolutePath());
+        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < minimumFreeBytes)
+            setFailure(Failure::Full);
+    }
     if (!m_db)
         m_holdsNothing = !QFile::exists(m_path);
     if (m_failure != Failure::None)
