@@ -1,0 +1,152 @@
+#include "singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+// Informational lines (a second start handed over, this copy was activated) show by default;
+// the debug line that says this copy is listening is for tests and troubleshooting.
+Q_LOGGING_CATEGORY(lcInstance, "plovi.instance", QtInfoMsg)
+
+namespace {
+
+constexpr char activateRequest[] = "activate\n";
+// How long a later start keeps trying to reach the copy that holds the lock. That copy
+// listens right after taking the lock, so only one that is starting up this very moment
+// needs more than the first try.
+constexpr int reachTimeMs = 500;
+constexpr int retryPauseMs = 50;
+// A request is one short line; anything longer is not ours.
+constexpr qint64 maxRequestBytes = 256;
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
+    : QObject(parent), m_folder(QDir::cleanPath(dataFolder))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::lockFilePath() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("plovi-notes.lock"));
+}
+
+QString SingleInstance::serverName(const QString &dataFolder)
+{
+    // The canonical path, so that two spellings of one folder (a symlink, a trailing slash)
+    // share a name, as they share the lock file.
+    const QFileInfo info(dataFolder);
+    const QString canonical = info.canonicalFilePath();
+    const QString path = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("plovi-notes-") + QString::fromLatin1(hash);
+}
+
+SingleInstance::Outcome SingleInstance::start()
+{
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
+        qCWarning(lcInstance, "cannot create the data folder \"%s\"; running without the one-copy lock",
+                  qPrintable(m_folder));
+        return Outcome::Unlocked;
+    }
+
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    // Held for the whole run, so the default 30 s age limit would let a second start steal
+    // the lock of a copy that has simply been open for a while. Without it, a lock is stale
+    // only when its owner is gone: no such process, a process of another program under that
+    // PID, or a lock written before the last boot. tryLock() removes such a lock itself.
+    m_lock->setStaleLockTime(0);
+
+    const QDeadlineTimer deadline(reachTimeMs);
+    for (;;) {
+        // Tried again on every round: a copy that quits meanwhile leaves the lock free.
+        if (m_lock->tryLock(0)) {
+            listen();
+            return Outcome::Primary;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            qCWarning(lcInstance, "cannot make the lock file \"%s\" (%s); running without the one-copy lock",
+                      qPrintable(lockFilePath()),
+                      m_lock->error() == QLockFile::PermissionError ? "not writable" : "write failed");
+            m_lock.reset();
+            return Outcome::Unlocked;
+        }
+
+        qint64 pid = 0;
+        QString host;
+        m_lock->getLockInfo(&pid, &host, nullptr);
+        if (askRunningCopy()) {
+            qCInfo(lcInstance, "another copy (pid %lld) is running on \"%s\"; asked it to come to the front", pid,
+                   qPrintable(m_folder));
+            return Outcome::HandedOver;
+        }
+        if (deadline.hasExpired()) {
+            // Its lock is live, so opening the store here could still overwrite its notes.
+            qCInfo(lcInstance,
+                   "another copy (pid %lld on %s) holds \"%s\" but did not answer; leaving it be. "
+                   "If no such copy runs, remove that file.",
+                   pid, qPrintable(host), qPrintable(lockFilePath()));
+            return Outcome::HandedOver;
+        }
+        QThread::msleep(retryPauseMs);
+    }
+}
+
+void SingleInstance::listen()
+{
+    const QString name = serverName(m_folder);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // This copy holds the folder's lock, so a socket left under this name belongs to a copy
+    // that died; without removing it, listen() would fail.
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+        qCWarning(lcInstance, "cannot listen as \"%s\" (%s); a second start will not reach this copy",
+                  qPrintable(name), qPrintable(m_server->errorString()));
+        return;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            // The caller may have written and gone before the connection was taken.
+            readRequest(socket);
+        }
+    });
+    qCDebug(lcInstance, "holding \"%s\"; listening as \"%s\"", qPrintable(lockFilePath()),
+            qPrintable(m_server->fullServerName()));
+}
+
+bool SingleInstance::askRunningCopy() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName(m_folder));
+    if (!socket.waitForConnected(100))
+        return false;
+    socket.write(activateRequest);
+    if (!socket.waitForBytesWritten(1000))
+        return false;
+    // Once written, the request waits in the socket until the running copy reads it, even
+    // after this process is gone.
+    socket.disconnectFromServer();
+    return true;
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        if (socket->readLine() == activateRequest) {
+            qCInfo(lcInstance, "activated by a second start");
+            emit activationRequested();
+        }
+    }
+    if (socket->bytesAvailable() > maxRequestBytes)
+        socket->abort();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)
+
+// Keeps to one running copy of the app per data folder, so two copies never write over each
+// other's store. The first copy holds a lock file in the folder for its whole run and listens
+// on a local socket named after the folder; a later start finds the lock held, asks that copy
+// to come to the front and reports HandedOver, and the caller quits without opening anything.
+//
+// A lock left by a copy that crashed or was killed is taken over at once: its owner's process
+// is gone. The lock's age says nothing (a copy may run for days), so it never goes stale by age.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        Primary,    // this copy holds the folder's lock and listens for later starts
+        HandedOver, // a running copy holds the lock and was asked to come to the front
+        Unlocked,   // the lock cannot be made (folder not writable): run without it
+    };
+
+    explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the folder's lock or hands over to the copy that holds it. Call once, before
+    // anything reads or writes the folder.
+    Outcome start();
+
+    QString lockFilePath() const;
+    // The local socket name for a data folder: a short hash of its absolute path, so
+    // different profiles never meet and the name stays well within socket path limits.
+    static QString serverName(const QString &dataFolder);
+
+signals:
+    // A later start asked this copy to come to the front.
+    void activationRequested();
+
+private:
+    void listen();
+    bool askRunningCopy() const;
+    void readRequest(QLocalSocket *socket);
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
