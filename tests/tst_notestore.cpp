@@ -180,7 +180,8 @@ private slots:
         QTest::newRow("one space is searched") << " " << QStringList { "Buy milk", "Team meeting", "Work", "space here" };
         QTest::newRow("cyrillic case-insensitive") << "ПРИВ" << QStringList { "Привет" };
         QTest::newRow("greek final sigma folds") << "ΣΊΣΥΦΟΣ" << QStringList { "Σίσυφος" };
-        QTest::newRow("accents matter") << "strasse" << QStringList {};
+        QTest::newRow("sharp s folds to ss") << "STRASSE" << QStringList { "Straße" };
+        QTest::newRow("accents matter") << "sigma" << QStringList {};
         QTest::newRow("no match") << "zzqx" << QStringList {};
         QTest::newRow("body of emoji note") << "🙂" << QStringList { "Привет" };
     }
@@ -200,30 +201,41 @@ private slots:
         QCOMPARE(store.searchPositions(query).size(), found.size());
     }
 
-    // The folded search agrees with Qt's own case-insensitive contains, including
-    // characters outside the Basic Multilingual Plane.
-    void foldingAgreesWithQtContains_data()
+    // Case is folded fully and canonically equivalent texts match, in either direction,
+    // also outside the Basic Multilingual Plane; accents still matter.
+    void searchMatchesWhatAUserExpects_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
-        QTest::newRow("latin") << "Hello World" << "WORLD";
-        QTest::newRow("cyrillic ё") << "Ёлка" << "ёЛ";
-        QTest::newRow("german sharp s") << "STRASSE" << "ß";
-        QTest::newRow("dotted I") << "İstanbul" << "istanbul";
-        QTest::newRow("kelvin sign") << "\u212A" << "k";
-        QTest::newRow("deseret") << "𐐀𐐁" << "𐐨";
-        QTest::newRow("cjk") << "中文笔记" << "笔记";
-        QTest::newRow("fullwidth") << "ＡＢＣ" << "ａｂ";
+        QTest::addColumn<bool>("found");
+        QTest::newRow("latin") << "Hello World" << "WORLD" << true;
+        QTest::newRow("cyrillic ё") << "Ёлка" << "ёЛ" << true;
+        QTest::newRow("sharp s in the query") << "STRASSE" << "ß" << true;
+        QTest::newRow("sharp s in the text") << "Straße" << "STRASSE" << true;
+        QTest::newRow("ligature") << "ﬁle" << "FI" << true;
+        QTest::newRow("dotted I keeps its dot") << "İstanbul" << "istanbul" << false;
+        QTest::newRow("kelvin sign") << "\u212A" << "k" << true;
+        QTest::newRow("deseret") << "𐐀𐐁" << "𐐨" << true;
+        QTest::newRow("cjk") << "中文笔记" << "笔记" << true;
+        QTest::newRow("fullwidth") << "ＡＢＣ" << "ａｂ" << true;
+        QTest::newRow("decomposed query, composed text") << "Café" << "CAFE\u0301" << true;
+        QTest::newRow("composed query, decomposed text") << "Cafe\u0301" << "café" << true;
+        QTest::newRow("accent matters, composed") << "café" << "cafe" << false;
+        QTest::newRow("accent matters, decomposed") << "cafe\u0301 au lait" << "cafe" << false;
+        QTest::newRow("mark with no composed form") << "q\u0303 q" << "q q" << false;
+        QTest::newRow("later match without a mark") << "cafe\u0301 and cafe" << "CAFE" << true;
+        QTest::newRow("cyrillic й composed and decomposed") << "Йогурт" << "и\u0306ог" << true;
     }
-    void foldingAgreesWithQtContains()
+    void searchMatchesWhatAUserExpects()
     {
         QFETCH(QString, text);
         QFETCH(QString, query);
-        const bool qt = text.contains(query, Qt::CaseInsensitive);
-        QCOMPARE(NoteStore::fold(text).contains(NoteStore::fold(query)), qt);
+        QFETCH(bool, found);
+        QCOMPARE(NoteQuery(query).matches(NoteStore::fold(text)), found);
         NoteStore store;
         store.addNote(text, QString(), Category::personal());
-        QCOMPARE(store.searchNotes(query).size(), qt ? 1 : 0);
+        store.addNote(QStringLiteral("other"), text, Category::work());
+        QCOMPARE(store.searchNotes(query).size(), found ? 2 : 0);
     }
 
     void searchSeesUpdates()

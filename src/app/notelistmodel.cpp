@@ -35,10 +35,9 @@ void NoteListModel::setSearchQuery(const QString &query)
     if (query == m_query)
         return;
     const QString folded = NoteStore::fold(query);
-    // A longer text that contains the old one can only drop rows: test just the listed ones.
-    const bool narrowing = !m_query.isEmpty() && folded.contains(m_foldedQuery);
+    // A text in which the old query is found can only drop rows: test just the listed ones.
+    const bool narrowing = !m_query.isEmpty() && NoteQuery(m_query).matches(folded);
     m_query = query;
-    m_foldedQuery = folded;
     refilter(narrowing);
     emit searchQueryChanged();
 }

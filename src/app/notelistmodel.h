@@ -74,7 +74,6 @@ private:
 
     QPointer<NoteStore> m_store;
     QString m_query;
-    QString m_foldedQuery;
     std::optional<Category> m_category;
     QList<int> m_rows; // store positions, ascending
     QList<QMetaObject::Connection> m_connections;

@@ -6,6 +6,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QThread>
+
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <thread>
 
 #include <algorithm>
 
@@ -18,40 +24,75 @@ NoteQuery::NoteQuery(const QString &text)
 
 bool NoteQuery::matches(QStringView foldedText) const
 {
-    return m_empty || m_matcher.indexIn(foldedText) >= 0;
+    if (m_empty)
+        return true;
+    // A match must end where a character ends: "cafe" is not in "café" even when the
+    // accent is a combining mark of its own.
+    for (qsizetype at = m_matcher.indexIn(foldedText); at >= 0; at = m_matcher.indexIn(foldedText, at + 1)) {
+        const qsizetype end = at + m_folded.size();
+        if (end >= foldedText.size())
+            return true;
+        char32_t next = foldedText[end].unicode();
+        if (QChar::isHighSurrogate(next) && end + 1 < foldedText.size())
+            next = QChar::surrogateToUcs4(char16_t(next), foldedText[end + 1].unicode());
+        if (!QChar::isMark(next))
+            return true;
+    }
+    return false;
 }
 
 QString NoteStore::fold(const QString &text)
 {
     const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *end = begin + text.size();
-    // Most text needs no change; share it instead of copying.
-    const char16_t *p = begin;
-    for (; p != end; ++p) {
-        const char16_t c = *p;
-        if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z')
-                break;
-        } else if (QChar::isSurrogate(c) || QChar::toCaseFolded(c) != c) {
-            break;
+    const qsizetype size = text.size();
+    // Plain ASCII needs at most lower-casing, and most text needs nothing: share it.
+    qsizetype i = 0;
+    bool hasUpper = false;
+    for (; i < size && begin[i] < 0x80; ++i)
+        hasUpper = hasUpper || (begin[i] >= 'A' && begin[i] <= 'Z');
+    if (i == size) {
+        if (!hasUpper)
+            return text;
+        QString lower = text;
+        char16_t *out = reinterpret_cast<char16_t *>(lower.data());
+        for (qsizetype k = 0; k < size; ++k) {
+            if (out[k] >= 'A' && out[k] <= 'Z')
+                out[k] = char16_t(out[k] + ('a' - 'A'));
         }
+        return lower;
     }
-    if (p == end)
-        return text;
-    QString folded = text;
-    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
-    for (qsizetype i = p - begin; i < folded.size(); ++i) {
-        const char16_t c = out[i];
-        if (QChar::isHighSurrogate(c) && i + 1 < folded.size() && QChar::isLowSurrogate(out[i + 1])) {
-            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, out[i + 1]));
-            out[i] = QChar::highSurrogate(f);
-            out[i + 1] = QChar::lowSurrogate(f);
-            ++i;
-        } else {
-            out[i] = QChar::toCaseFolded(c);
-        }
+    // Full case folding (ß and "ss", ﬁ and "fi" compare equal), then the composed normal
+    // form, so that a precomposed é and e with a combining accent compare equal too.
+    UErrorCode status = U_ZERO_ERROR;
+    QString folded(size + size / 8 + 8, Qt::Uninitialized);
+    int32_t length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), int32_t(folded.size()), begin,
+                                   int32_t(size), U_FOLD_CASE_DEFAULT, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        folded.resize(length);
+        length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), length, begin, int32_t(size),
+                               U_FOLD_CASE_DEFAULT, &status);
     }
-    return folded;
+    if (U_FAILURE(status))
+        return text.toCaseFolded();
+    folded.resize(length);
+    const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+    const auto *chars = reinterpret_cast<const UChar *>(folded.constData());
+    if (U_FAILURE(status) || unorm2_spanQuickCheckYes(nfc, chars, length, &status) == length || U_FAILURE(status))
+        return folded;
+    QString composed(length + 8, Qt::Uninitialized);
+    int32_t composedLength = unorm2_normalize(nfc, chars, length, reinterpret_cast<UChar *>(composed.data()),
+                                              int32_t(composed.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        composed.resize(composedLength);
+        composedLength = unorm2_normalize(nfc, chars, length, reinterpret_cast<UChar *>(composed.data()),
+                                          composedLength, &status);
+    }
+    if (U_FAILURE(status))
+        return folded;
+    composed.resize(composedLength);
+    return composed;
 }
 
 NoteStore::NoteStore(QObject *parent) : NoteStore(DefaultsStore::standard(), parent) { }
@@ -131,19 +172,48 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
 
 NoteStore::~NoteStore() = default;
 
+// Folds every note's title and body ahead of the first search, spread over the cores, so
+// that the first keystroke costs what any later one does.
+void NoteStore::prepareSearch()
+{
+    const qsizetype count = m_notes.size();
+    const int threads = std::max(1, std::min(QThread::idealThreadCount(), int(count / 2048)));
+    const auto prepare = [this](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            Derived &d = m_derived[i];
+            if (d.foldedTitle.isNull())
+                fillFolded(d, m_notes[i]);
+        }
+    };
+    if (threads == 1) {
+        prepare(0, count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    const qsizetype chunk = (count + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(prepare, std::min(count, t * chunk), std::min(count, (t + 1) * chunk));
+    prepare(0, std::min(count, chunk));
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+void NoteStore::fillFolded(Derived &d, const Note &note)
+{
+    d.foldedTitle = fold(note.title);
+    d.foldedContent = fold(note.content);
+    // Keep "computed" distinguishable from "not yet computed" for empty texts.
+    if (d.foldedTitle.isNull())
+        d.foldedTitle = QLatin1String("");
+    if (d.foldedContent.isNull())
+        d.foldedContent = QLatin1String("");
+}
+
 const NoteStore::Derived &NoteStore::derived(int position) const
 {
     Derived &d = m_derived[position];
-    if (d.foldedTitle.isNull()) {
-        const Note &note = m_notes[position];
-        d.foldedTitle = fold(note.title);
-        d.foldedContent = fold(note.content);
-        // Keep "computed" distinguishable from "not yet computed" for empty texts.
-        if (d.foldedTitle.isNull())
-            d.foldedTitle = QLatin1String("");
-        if (d.foldedContent.isNull())
-            d.foldedContent = QLatin1String("");
-    }
+    if (d.foldedTitle.isNull())
+        fillFolded(d, m_notes[position]);
     return d;
 }
 
@@ -516,6 +586,7 @@ void NoteStore::loadNotes()
         return;
     m_notes = std::move(*loaded);
     m_derived = QList<Derived>(m_notes.size());
+    prepareSearch();
     emit notesReset();
     emit notesChanged();
 }

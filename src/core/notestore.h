@@ -107,8 +107,10 @@ public:
     // Tries again to write whatever has not been saved; true when nothing is left unsaved.
     Q_INVOKABLE bool retrySaving();
 
-    // Case folding used by the search: every code point folded on its own, so that
-    // contains(fold(a), fold(b)) answers as a case-insensitive contains of a and b.
+    // The form in which the search compares texts: case folded fully (ß and "ss" alike)
+    // and canonically composed (a precomposed é and e with a combining accent alike).
+    // Accents still matter. NoteQuery::matches() on two folded texts is the search's
+    // "contains".
     static QString fold(const QString &text);
 
 signals:
@@ -147,6 +149,8 @@ private:
     };
 
     const Derived &derived(int position) const;
+    static void fillFolded(Derived &d, const Note &note);
+    void prepareSearch();
     bool saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable);
     bool writeNotes();
     bool writeCategories();
