@@ -33,6 +33,12 @@ inline std::atomic<int> &writeFailure()
     return code;
 }
 
+inline std::atomic<qint64> &written()
+{
+    static std::atomic<qint64> bytes { 0 };
+    return bytes;
+}
+
 struct File
 {
     sqlite3_file base;
@@ -56,6 +62,7 @@ inline int write(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off)
 {
     if (const int rc = writeFailure().load())
         return rc;
+    written() += n;
     return realFile(f)->pMethods->xWrite(realFile(f), buf, n, off);
 }
 inline int truncate(sqlite3_file *f, sqlite3_int64 size)
@@ -205,6 +212,12 @@ inline void install()
 inline void failWrites(int code)
 {
     detail::writeFailure() = code;
+}
+
+// How many bytes were written to any file through this VFS so far.
+inline qint64 bytesWritten()
+{
+    return detail::written().load();
 }
 
 // Fails writes while it lives.

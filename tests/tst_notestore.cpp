@@ -496,6 +496,31 @@ private slots:
         QCOMPARE(again.value(QStringLiteral("notes")).toInt(), 0);
         QCOMPARE(store.notes().size(), 4);
     }
+
+    // The first save after a load writes about what a later save writes, not the whole
+    // list: the stored parts of unchanged notes are kept as they are.
+    void firstSaveAfterALoadWritesOnlyTheChange()
+    {
+        {
+            NoteStore writer;
+            for (int i = 0; i < 400; ++i)
+                writer.addNote(QStringLiteral("note %1").arg(i), QString(900, QChar(u'a' + i % 26)), Category::work());
+        }
+        DefaultsStore reopened(m_defaults->path());
+        NoteStore store(reopened);
+        store.loadNotes();
+        QCOMPARE(store.notes().size(), 400);
+        const auto savedBytes = [&](auto change) {
+            const qint64 before = FaultyVfs::bytesWritten();
+            change();
+            return FaultyVfs::bytesWritten() - before;
+        };
+        const qint64 first = savedBytes([&] { fill(store, { "first" }); });
+        const qint64 later = savedBytes([&] { fill(store, { "later" }); });
+        QVERIFY2(first <= 2 * later, qPrintable(QStringLiteral("first save %1 bytes, later %2").arg(first).arg(later)));
+        QCOMPARE(titles(storedNotes()).size(), 402);
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNoteStore)

@@ -318,7 +318,7 @@ int DefaultsStore::setUpSchema()
 int DefaultsStore::prepareStatements()
 {
     m_select = prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
-    m_selectParts = prepare("SELECT bytes FROM parts WHERE key = ?1 ORDER BY seq");
+    m_selectParts = prepare("SELECT seq, bytes FROM parts WHERE key = ?1 ORDER BY seq");
     if (!m_select || !m_selectParts) {
         const int rc = sqlite3_errcode(m_db);
         sqlite3_finalize(m_select);
@@ -470,11 +470,14 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
     if (!row->parted)
         return Stored { row->type, std::move(row->value) };
     // A parted value's own row holds only its token; the bytes are the parts in order.
-    QByteArray bytes;
+    Parts read { row->value, {}, {} };
+    qsizetype total = 0;
     sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
     while ((rc = sqlite3_step(m_selectParts)) == SQLITE_ROW) {
-        bytes.append(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 0)),
-                     sqlite3_column_bytes(m_selectParts, 0));
+        read.seqs.append(sqlite3_column_int64(m_selectParts, 0));
+        read.parts.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 1)),
+                                     sqlite3_column_bytes(m_selectParts, 1)));
+        total += read.parts.constLast().size();
     }
     sqlite3_reset(m_selectParts);
     sqlite3_clear_bindings(m_selectParts);
@@ -484,7 +487,13 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
             *readable = false;
         return std::nullopt;
     }
-    return Stored { row->type, std::move(bytes) };
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const QByteArray &part : std::as_const(read.parts))
+        bytes.append(part);
+    // What is stored now is what the next write of these parts can build on.
+    m_parts.insert(key, read);
+    return Stored { row->type, std::move(bytes), std::move(read.parts) };
 }
 
 std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(const QString &key) const
@@ -795,12 +804,15 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
     if (!beginWrite())
         return false;
     // The token stored beside the parts tells whether they are still the ones this store
-    // wrote; any other writer (another connection, a plain write) changes or clears it.
+    // last wrote or read; any other writer (another connection, a plain write) changes or
+    // clears it.
     int rc = SQLITE_OK;
     const auto row = readRow(key.toUtf8(), &rc);
     const auto known = m_parts.constFind(key);
     const bool incremental = known != m_parts.constEnd() && row && row->parted && row->value == known->token;
-    const QByteArray token = incremental ? known->token : QUuid::createUuid().toRfc4122();
+    // Every write stores a new token, also an incremental one: another connection that
+    // read these parts must not take them for its own after this write.
+    const QByteArray token = QUuid::createUuid().toRfc4122();
 
     QList<qint64> seqs;
     bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;

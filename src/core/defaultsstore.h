@@ -73,6 +73,9 @@ public:
     {
         int type;
         QByteArray bytes;
+        // For a byte string kept in parts: those parts, in order. Reading them also lets
+        // the next setDataParts() of the key write only the parts that differ.
+        QList<QByteArray> parts;
     };
     // Nothing when the key is absent. `readable` (when given) turns false when the value
     // could not be read at all (file locked, I/O error): absent and unreadable differ.
@@ -162,7 +165,7 @@ private:
         QList<QByteArray> parts;
         QList<qint64> seqs;
     };
-    QHash<QString, Parts> m_parts;
+    mutable QHash<QString, Parts> m_parts;
     // Small values (texts, booleans) are read on every string lookup; keep them in memory.
     // Byte strings are large and read rarely, so they always come from the database.
     mutable QHash<QString, std::optional<std::pair<Type, QByteArray>>> m_smallCache;

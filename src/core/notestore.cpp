@@ -384,6 +384,7 @@ bool NoteStore::catchUpUnreadNotes()
             if (!ids.contains(note.id))
                 loaded->append(note);
         }
+        m_loadedParts.clear();
         m_notes = std::move(*loaded);
         m_derived = QList<Derived>(m_notes.size());
         emit notesReset();
@@ -562,6 +563,7 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
         auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
             unreadable.reset();
+            m_loadedParts = stored->parts;
             return std::move(decoded.value);
         }
         qCWarning(lcNoteStore, "the stored \"%s\" cannot be read: %s", key, qPrintable(decoded.error.toString()));
@@ -586,6 +588,24 @@ void NoteStore::loadNotes()
         return;
     m_notes = std::move(*loaded);
     m_derived = QList<Derived>(m_notes.size());
+    // Notes stored as "[", note, ",", note, ..., "]" keep their stored bytes as their
+    // encoding, so the first save after a load writes only what changed.
+    const qsizetype n = m_notes.size();
+    const auto isArrayOfParts = [&] {
+        if (n == 0 || m_loadedParts.size() != 2 * n + 1 || m_loadedParts.constFirst() != "["
+            || m_loadedParts.constLast() != "]")
+            return false;
+        for (qsizetype i = 1; i < n; ++i) {
+            if (m_loadedParts[2 * i] != ",")
+                return false;
+        }
+        return true;
+    };
+    if (isArrayOfParts()) {
+        for (qsizetype i = 0; i < n; ++i)
+            m_derived[i].encoded = m_loadedParts[2 * i + 1];
+    }
+    m_loadedParts.clear();
     prepareSearch();
     emit notesReset();
     emit notesChanged();
@@ -599,6 +619,7 @@ void NoteStore::loadCategories()
                                      m_keptCategories, m_categoriesState);
     if (!loaded)
         return;
+    m_loadedParts.clear();
     m_categories = std::move(*loaded);
     emit categoriesChanged();
 }

@@ -173,6 +173,8 @@ private:
     std::optional<Unreadable> m_keptNotes;
     std::optional<Unreadable> m_keptCategories;
     QString m_lastBackupKey;
+    // The parts of the list read by the last load, until loadNotes() has used them.
+    QList<QByteArray> m_loadedParts;
     ListState m_notesState;
     ListState m_categoriesState;
     QTimer m_retryTimer;
