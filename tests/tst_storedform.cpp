@@ -101,6 +101,18 @@ private slots:
             << Category::custom(CustomCategory(customId, QStringLiteral("Garden"), QStringLiteral("leaf.fill"),
                                                Color::fromHex(QStringLiteral("#336699"))));
         QTest::newRow("escaped key") << QByteArray(R"({"w\u006frk":{}})") << Category::work();
+        // Valid JSON all the same, though beyond the 64-bit and double range.
+        QTest::newRow("value not examined: number beyond double") << QByteArray(R"({"ideas":1e400})") << Category::ideas();
+        QTest::newRow("value not examined: 30-digit integer")
+            << QByteArray(R"({"ideas":123456789012345678901234567890})") << Category::ideas();
+        QTest::newRow("value not examined: big numbers nested")
+            << QByteArray(R"({"ideas":{"a":[-1e400,18446744073709551616,{"b":-9223372036854775809}]}})")
+            << Category::ideas();
+        QTest::newRow("big number under a later case key") << QByteArray(R"({"work":{},"other":1E+999})") << Category::work();
+        QTest::newRow("custom with big numbers in unknown keys")
+            << QByteArray(R"({"custom":{"n":1e400,"_0":{"x":123456789012345678901234567890,)" + customJson.mid(1) + "}}")
+            << Category::custom(CustomCategory(customId, QStringLiteral("Garden"), QStringLiteral("leaf.fill"),
+                                               Color::fromHex(QStringLiteral("#336699"))));
     }
     void readsCategories()
     {
@@ -161,6 +173,54 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("[{\"id\":") << corrupted << QStringList {} << QString();
         QTest::newRow("trailing garbage") << QByteArray("[] x") << corrupted << QStringList {} << QString();
         QTest::newRow("empty bytes") << QByteArray() << corrupted << QStringList {} << QString();
+
+        // A number beyond the 64-bit or double range where a string is read is the usual mismatch.
+        const QString numberForString = QStringLiteral("Expected to decode String but found a number instead.");
+        QTest::newRow("title a number beyond double")
+            << QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":1e400,)"
+                          R"("content":"c","category":{"work":{}}}])")
+            << mismatch << QStringList { "Index 0", "title" } << numberForString;
+        QTest::newRow("id a 30-digit integer")
+            << QByteArray(R"([{"id":123456789012345678901234567890,"title":"t","content":"c","category":{"work":{}}}])")
+            << mismatch << QStringList { "Index 0", "id" } << numberForString;
+        QTest::newRow("custom colour a big number")
+            << QByteArray(R"([)" + note
+                          + R"("category":{"custom":{"_0":{"id":"9A1B2C3D-4E5F-4A6B-8C7D-0E1F2A3B4C5D","name":"A",)"
+                            R"("icon":"star","color":-1e400}}}}])")
+            << mismatch << QStringList { "Index 0", "category", "custom", "_0", "color" } << numberForString;
+        QTest::newRow("root a number beyond double") << QByteArray("1e400") << mismatch << QStringList {} << QString();
+
+        // Values nobody reads must still be valid JSON.
+        const auto invalid = [&](const char *name, const QByteArray &caseValue) {
+            QTest::newRow(name) << QByteArray(R"([)" + note + R"("category":{"ideas":)" + caseValue + "}}]")
+                                << corrupted << QStringList {} << QString();
+        };
+        invalid("case value: leading zero", "01");
+        invalid("case value: no fraction digits", "1.");
+        invalid("case value: no exponent digits", "1e");
+        invalid("case value: lone minus", "-");
+        invalid("case value: plus sign", "+1");
+        invalid("case value: hex", "0x10");
+        invalid("case value: huge and malformed", "123456789012345678901234567890e");
+        invalid("case value: truncated null", "nul");
+        invalid("case value: misspelt true", "tru");
+        invalid("case value: missing comma", "[1 2]");
+        invalid("case value: trailing comma", R"({"a":1,})");
+        invalid("case value: missing colon", R"({"a" 1})");
+        invalid("case value: bad escape", R"("\q")");
+        invalid("case value: lone surrogate", R"("\ud800")");
+        // 1025 levels of arrays and objects in all, one more than allowed (as by simdjson's DOM parser)
+        invalid("case value: nested too deep", QByteArray(1022, '[') + QByteArray(1022, ']'));
+        QTest::newRow("malformed number in a note's unknown key")
+            << QByteArray(R"([)" + note + R"("x":-01,"category":{"work":{}}}])") << corrupted << QStringList {} << QString();
+        QTest::newRow("overruled custom payload, malformed")
+            << QByteArray(R"([)" + note + R"("category":{"custom":[01],"work":{}}}])") << corrupted << QStringList {}
+            << QString();
+        QTest::newRow("decoding fault, then text that is not JSON")
+            << QByteArray(R"([{"id":"bad","title":"t","content":"c","category":{"work":{}}},01])") << corrupted
+            << QStringList {} << QString();
+        QTest::newRow("second root") << QByteArray("[][]") << corrupted << QStringList {} << QString();
+        QTest::newRow("root number, then more") << QByteArray("1e400 1") << corrupted << QStringList {} << QString();
     }
     void rejectsBadValues()
     {
@@ -174,6 +234,40 @@ private slots:
         QCOMPARE(result.error.codingPath, path);
         if (!description.isEmpty())
             QCOMPARE(result.error.description, description);
+    }
+
+    // Any valid JSON reads, numbers beyond the 64-bit and double range included, wherever the
+    // reader ignores them.
+    void readsValidJsonItIgnores_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray id = R"("id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301")";
+        const QByteArray rest = R"("title":"t","content":"c","category":{"work":{}})";
+        QTest::newRow("30-digit integer in an unknown key")
+            << QByteArray("[{" + id + R"(,"big":123456789012345678901234567890,)" + rest + "}]");
+        QTest::newRow("numbers beyond double, nested in an unknown key")
+            << QByteArray("[{" + id + R"(,"x":{"a":[1e400,-1E-99999,-123456789012345678901234567890.5e+400]},)" + rest
+                          + "}]");
+        QTest::newRow("big number under a repeated key") << QByteArray("[{" + id + "," + rest + R"(,"title":1e400}])");
+        QTest::newRow("every kind of value, spaced out")
+            << QByteArray("[ {" + id + R"( , "x" : [ true , false , null , "\/\u00e9\ud83d\ude42" , 0 , -0.0e-0 , {} , [ ] ] , )"
+                          + rest + " } ]\n");
+        // 1024 levels of arrays and objects in all
+        QTest::newRow("nested as deep as allowed")
+            << QByteArray("[{" + id + R"(,"title":"t","content":"c","category":{"work":)" + QByteArray(1021, '[')
+                          + QByteArray(1021, ']') + "}}]");
+    }
+    void readsValidJsonItIgnores()
+    {
+        QFETCH(QByteArray, json);
+        const auto result = decodeNotes(json);
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(result.value->size(), 1);
+        const Note &note = result.value->first();
+        QCOMPARE(note.id, noteId);
+        QCOMPARE(note.title, QStringLiteral("t"));
+        QCOMPARE(note.content, QStringLiteral("c"));
+        QCOMPARE(note.category, Category::work());
     }
 
     void lowerCaseUuidIsWrittenBackUpperCase()

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 using namespace simdjson;
@@ -24,6 +26,9 @@ QString fromUtf8(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+constexpr const char *arrayTypeName = "Array<Any>";
+constexpr const char *objectTypeName = "Dictionary<String, Any>";
 
 // A decoding failure travels up as an exception inside this file only; the public
 // functions turn it into a DecodeResult.
@@ -56,61 +61,130 @@ struct Path
     throw Failure { DecodingError { kind, path.toList(), description } };
 }
 
-const char *typeName(dom::element_type type)
+// The bytes are not valid JSON; travels up like a Failure and becomes the "not valid JSON" error.
+struct InvalidJson
+{
+    error_code code;
+};
+
+void check(error_code code)
+{
+    if (code != SUCCESS)
+        throw InvalidJson { code };
+}
+
+template <typename T>
+T get(simdjson_result<T> &&result)
+{
+    T value;
+    check(std::move(result).get(value));
+    return value;
+}
+
+// Arrays and objects may nest this deep, as with simdjson's DOM parser; the on-demand parser
+// sets no limit of its own, and checking deeper values recurses.
+constexpr int maxDepth = 1024;
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A token as simdjson gives it runs up to the next token; the whitespace before that is dropped.
+std::string_view trimmed(std::string_view token)
+{
+    while (!token.empty() && isJsonSpace(token.back()))
+        token.remove_suffix(1);
+    return token;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// JSON's number grammar, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, checked on the text
+// alone: any number of digits and any exponent are valid JSON. The stored form reads no
+// number, so none is converted (simdjson would refuse one beyond the 64-bit or double range).
+bool isJsonNumber(std::string_view text)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i > from;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+// A number, true, false or null that nobody reads must still be a whole valid token.
+void checkScalarToken(ondemand::json_type type, std::string_view token)
 {
     switch (type) {
-    case dom::element_type::ARRAY: return "an array";
-    case dom::element_type::OBJECT: return "a dictionary";
-    case dom::element_type::INT64:
-    case dom::element_type::UINT64:
-    case dom::element_type::DOUBLE: return "a number";
-    case dom::element_type::STRING: return "a string";
-    case dom::element_type::BOOL: return "bool";
-    case dom::element_type::NULL_VALUE: return "null";
+    case ondemand::json_type::number:
+        if (!isJsonNumber(token))
+            throw InvalidJson { NUMBER_ERROR };
+        return;
+    case ondemand::json_type::boolean:
+        if (token != "true" && token != "false")
+            throw InvalidJson { token.front() == 't' ? T_ATOM_ERROR : F_ATOM_ERROR };
+        return;
+    case ondemand::json_type::null:
+        if (token != "null")
+            throw InvalidJson { N_ATOM_ERROR };
+        return;
+    default:
+        throw InvalidJson { INCORRECT_TYPE };
+    }
+}
+
+const char *typeName(ondemand::json_type type)
+{
+    switch (type) {
+    case ondemand::json_type::array: return "an array";
+    case ondemand::json_type::object: return "a dictionary";
+    case ondemand::json_type::number: return "a number";
+    case ondemand::json_type::string: return "a string";
+    case ondemand::json_type::boolean: return "bool";
+    case ondemand::json_type::null: return "null";
     }
     return "something else";
 }
 
-void expectType(dom::element value, dom::element_type wanted, const char *wantedName, const Path &path)
+[[noreturn]] void typeFailure(ondemand::json_type found, const char *wantedName, const Path &path)
 {
-    if (value.type() == wanted)
-        return;
-    if (value.type() == dom::element_type::NULL_VALUE)
+    if (found == ondemand::json_type::null)
         fail(DecodingError::Kind::ValueNotFound, path,
              QStringLiteral("Expected %1 value but found null instead.").arg(QLatin1String(wantedName)));
     fail(DecodingError::Kind::TypeMismatch, path,
          QStringLiteral("Expected to decode %1 but found %2 instead.")
-             .arg(QLatin1String(wantedName), QLatin1String(typeName(value.type()))));
+             .arg(QLatin1String(wantedName), QLatin1String(typeName(found))));
 }
 
-// The first field of `object` named `key`, comparing unescaped keys.
-std::optional<dom::element> field(dom::object object, std::string_view key)
+void expectType(ondemand::value &value, ondemand::json_type wanted, const char *wantedName, const Path &path)
 {
-    for (dom::key_value_pair kv : object) {
-        if (kv.key == key)
-            return kv.value;
-    }
-    return std::nullopt;
-}
-
-dom::element required(dom::object object, std::string_view key, const Path &path)
-{
-    if (auto value = field(object, key))
-        return *value;
-    fail(DecodingError::Kind::KeyNotFound, path,
-         QStringLiteral("No value associated with key \"%1\".").arg(fromUtf8(key)));
-}
-
-std::string_view requiredUtf8(dom::object object, std::string_view key, const Path &path)
-{
-    dom::element value = required(object, key, path);
-    expectType(value, dom::element_type::STRING, "String", path.child(key));
-    return std::string_view(value);
-}
-
-QString requiredString(dom::object object, std::string_view key, const Path &path)
-{
-    return fromUtf8(requiredUtf8(object, key, path));
+    const ondemand::json_type found = get(value.type());
+    if (found != wanted)
+        typeFailure(found, wantedName, path);
 }
 
 int hexValue(char c)
@@ -148,92 +222,297 @@ std::optional<QUuid> parseUuidBytes(std::string_view text)
     return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char *>(bytes), 16));
 }
 
-QUuid requiredUuid(dom::object object, std::string_view key, const Path &path)
+// Reads one JSON text in a single forward pass of simdjson's on-demand parser. Every value is
+// walked, the ignored ones too, so that the text is checked to be valid JSON as the DOM parser
+// would check it, except that a number is only checked against the grammar (see isJsonNumber).
+//
+// Objects are read field by field in document order, but the keys of a record are settled in
+// the record's own order afterwards, so the error reported is the one a key-by-key lookup would
+// meet first, wherever the faults sit in the text.
+class Reader
 {
-    if (auto id = parseUuidBytes(requiredUtf8(object, key, path)))
-        return *id;
-    fail(DecodingError::Kind::DataCorrupted, path.child(key),
-         QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-}
+public:
+    explicit Reader(const padded_string &text) : m_end(text.data() + text.size()) { }
 
-dom::object asObject(dom::element value, const Path &path)
-{
-    expectType(value, dom::element_type::OBJECT, "Dictionary<String, Any>", path);
-    return dom::object(value);
-}
+    // Set when a failure was put aside while a value was only partly read: the rest of that
+    // value was skipped by the parser without checking, so a successful read must check the
+    // whole text again before it trusts it.
+    bool partlyUnchecked = false;
 
-CustomCategory readCustomCategory(dom::element value, const Path &path)
-{
-    const dom::object object = asObject(value, path);
-    CustomCategory c;
-    c.id = requiredUuid(object, "id", path);
-    c.name = requiredString(object, "name", path);
-    c.icon = requiredString(object, "icon", path);
-    c.color = Color::fromHex(requiredString(object, "color", path));
-    return c;
-}
-
-Category readCategory(dom::element value, const Path &path)
-{
-    const dom::object object = asObject(value, path);
-    // The first built-in case key present decides; its value is not looked at.
-    for (Category::Kind kind : { Category::Personal, Category::Work, Category::Ideas, Category::Other }) {
-        if (field(object, Category::caseKey(kind)))
-            return Category(kind);
+    // Walks a value nobody reads, checking it.
+    void skip(ondemand::value value)
+    {
+        const ondemand::json_type type = get(value.type());
+        switch (type) {
+        case ondemand::json_type::array:
+            if (value.current_depth() > maxDepth)
+                throw InvalidJson { DEPTH_ERROR };
+            for (auto element : get(value.get_array()))
+                skip(get(std::move(element)));
+            return;
+        case ondemand::json_type::object:
+            if (value.current_depth() > maxDepth)
+                throw InvalidJson { DEPTH_ERROR };
+            for (auto result : get(value.get_object())) {
+                ondemand::field field = get(std::move(result));
+                get(field.unescaped_key());
+                skip(field.value());
+            }
+            return;
+        case ondemand::json_type::string:
+            get(value.get_string());
+            return;
+        default:
+            checkScalarToken(type, trimmed(value.raw_json_token()));
+        }
     }
-    const Path customPath = path.child("custom");
-    if (auto custom = field(object, "custom")) {
-        const dom::object payload = asObject(*custom, customPath);
-        const dom::element inner = required(payload, "_0", customPath);
-        return Category::custom(readCustomCategory(inner, customPath.child("_0")));
+
+    // The root: a container goes to `read`, which must consume it whole; a scalar is checked
+    // and then is the wrong type. Nothing may follow the root.
+    template <typename Read>
+    auto root(ondemand::document &document, const char *wantedName, Read read)
+    {
+        const ondemand::json_type type = get(document.type());
+        if (type == ondemand::json_type::array || type == ondemand::json_type::object) {
+            auto result = read(*this, get(document.get_value()));
+            // Past the root there is no location left, unless something follows it.
+            const char *trailing = nullptr;
+            if (document.current_location().get(trailing) == SUCCESS)
+                throw InvalidJson { TRAILING_CONTENT };
+            return result;
+        }
+        checkRootScalar(document, type);
+        typeFailure(type, wantedName, Path {});
     }
-    fail(DecodingError::Kind::DataCorrupted, customPath, QString::fromUtf16(unknownCategoryDescription));
+
+    // Checks a whole text of which nothing is read.
+    void skipRoot(ondemand::document &document)
+    {
+        root(document, "", [](Reader &reader, ondemand::value value) {
+            reader.skip(value);
+            return 0;
+        });
+    }
+
+    QString string(ondemand::value value, const Path &path)
+    {
+        return fromUtf8(utf8(value, path));
+    }
+
+    QUuid uuid(ondemand::value value, const Path &path)
+    {
+        if (auto id = parseUuidBytes(utf8(value, path)))
+            return *id;
+        fail(DecodingError::Kind::DataCorrupted, path, QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    }
+
+    CustomCategory customCategory(ondemand::value value, const Path &path)
+    {
+        static constexpr std::array<std::string_view, 4> keys { "id", "name", "icon", "color" };
+        CustomCategory c;
+        fields(object(value, path), path, keys, [&](size_t key, ondemand::value v, const Path &p) {
+            switch (key) {
+            case 0: c.id = uuid(v, p); break;
+            case 1: c.name = string(v, p); break;
+            case 2: c.icon = string(v, p); break;
+            case 3: c.color = Color::fromHex(string(v, p)); break;
+            }
+        });
+        return c;
+    }
+
+    Category category(ondemand::value value, const Path &path)
+    {
+        static constexpr std::array<Category::Kind, 4> builtIns { Category::Personal, Category::Work, Category::Ideas,
+                                                                  Category::Other };
+        const Path customPath = path.child("custom");
+        size_t builtIn = builtIns.size(); // the first case key present, in the fixed order above
+        bool customSeen = false;
+        std::optional<CustomCategory> custom;
+        std::optional<DecodingError> customError;
+        for (auto result : object(value, path)) {
+            ondemand::field field = get(std::move(result));
+            const std::string_view key = get(field.unescaped_key());
+            const auto isKey = [key](Category::Kind kind) { return key == Category::caseKey(kind); };
+            if (const size_t i = size_t(std::find_if(builtIns.begin(), builtIns.end(), isKey) - builtIns.begin());
+                i < builtIns.size()) {
+                // A case key decides by its presence; its value is only checked to be JSON.
+                builtIn = std::min(builtIn, i);
+                skip(field.value());
+            } else if (key == "custom" && !customSeen) {
+                // Read at once (the parser goes forward only), but it counts only when no case
+                // key turns up, so a failure waits until then.
+                customSeen = true;
+                try {
+                    custom = customPayload(field.value(), customPath);
+                } catch (Failure &failure) {
+                    customError = std::move(failure.error);
+                    partlyUnchecked = true;
+                }
+            } else {
+                skip(field.value());
+            }
+        }
+        if (builtIn < builtIns.size())
+            return Category(builtIns[builtIn]);
+        if (customError)
+            throw Failure { std::move(*customError) };
+        if (custom)
+            return Category::custom(*custom);
+        fail(DecodingError::Kind::DataCorrupted, customPath, QString::fromUtf16(unknownCategoryDescription));
+    }
+
+    Note note(ondemand::value value, const Path &path)
+    {
+        static constexpr std::array<std::string_view, 4> keys { "id", "title", "content", "category" };
+        Note note;
+        fields(object(value, path), path, keys, [&](size_t key, ondemand::value v, const Path &p) {
+            switch (key) {
+            case 0: note.id = uuid(v, p); break;
+            case 1: note.title = string(v, p); break;
+            case 2: note.content = string(v, p); break;
+            case 3: note.category = category(v, p); break;
+            }
+        });
+        return note;
+    }
+
+    template <typename T, typename ReadElement>
+    QList<T> list(ondemand::value value, const Path &path, ReadElement readElement)
+    {
+        expectType(value, ondemand::json_type::array, arrayTypeName, path);
+        QList<T> list;
+        qsizetype index = 0;
+        for (auto element : get(value.get_array())) {
+            list.append(readElement(get(std::move(element)), Path { &path, {}, index }));
+            ++index;
+        }
+        return list;
+    }
+
+private:
+    const char *m_end;
+
+    void checkRootScalar(ondemand::document &document, ondemand::json_type type)
+    {
+        // The root's token runs to the end of the text, unless another token follows it.
+        const std::string_view token = get(document.raw_json_token());
+        if (token.data() + token.size() != m_end)
+            throw InvalidJson { TRAILING_CONTENT };
+        if (type == ondemand::json_type::string)
+            get(document.get_string());
+        else
+            checkScalarToken(type, trimmed(token));
+    }
+
+    ondemand::object object(ondemand::value &value, const Path &path)
+    {
+        expectType(value, ondemand::json_type::object, objectTypeName, path);
+        return get(value.get_object());
+    }
+
+    std::string_view utf8(ondemand::value &value, const Path &path)
+    {
+        expectType(value, ondemand::json_type::string, "String", path);
+        return get(value.get_string());
+    }
+
+    // The first field named keys[i] goes to read(i, its value, its path); every other field is
+    // only checked. Then the keys are settled in their given order: the first one missing or
+    // unreadable fails the object.
+    template <size_t N, typename Read>
+    void fields(ondemand::object object, const Path &path, const std::array<std::string_view, N> &keys, Read read)
+    {
+        std::array<bool, N> seen {};
+        std::array<std::optional<DecodingError>, N> errors;
+        for (auto result : object) {
+            ondemand::field field = get(std::move(result));
+            const std::string_view key = get(field.unescaped_key());
+            size_t i = 0;
+            while (i < N && (seen[i] || keys[i] != key))
+                ++i;
+            if (i == N) {
+                skip(field.value());
+                continue;
+            }
+            seen[i] = true;
+            try {
+                read(i, field.value(), path.child(keys[i]));
+            } catch (Failure &failure) {
+                errors[i] = std::move(failure.error);
+                partlyUnchecked = true;
+            }
+        }
+        for (size_t i = 0; i < N; ++i) {
+            if (!seen[i])
+                fail(DecodingError::Kind::KeyNotFound, path,
+                     QStringLiteral("No value associated with key \"%1\".").arg(fromUtf8(keys[i])));
+            if (errors[i])
+                throw Failure { std::move(*errors[i]) };
+        }
+    }
+
+    CustomCategory customPayload(ondemand::value value, const Path &path)
+    {
+        static constexpr std::array<std::string_view, 1> keys { "_0" };
+        CustomCategory c;
+        fields(object(value, path), path, keys,
+               [&](size_t, ondemand::value v, const Path &p) { c = customCategory(v, p); });
+        return c;
+    }
+};
+
+DecodingError invalidJsonError(error_code code)
+{
+    return { DecodingError::Kind::DataCorrupted, {},
+             QStringLiteral("The given data was not valid JSON. (%1)").arg(QLatin1String(error_message(code))) };
 }
 
-Note readNote(dom::element value, const Path &path)
+ondemand::document iterate(ondemand::parser &parser, const padded_string &text)
 {
-    const dom::object object = asObject(value, path);
-    Note note;
-    note.id = requiredUuid(object, "id", path);
-    note.title = requiredString(object, "title", path);
-    note.content = requiredString(object, "content", path);
-    note.category = readCategory(required(object, "category", path), path.child("category"));
-    return note;
+    // Room for one level more than the reader lets through, so that it is the reader that
+    // refuses a text nested too deep, before the parser's own bookkeeping runs out.
+    check(parser.allocate(text.size(), maxDepth + 1));
+    return get(parser.iterate(text));
+}
+
+// Walks the whole text without reading anything; SUCCESS when it is valid JSON.
+error_code jsonError(const padded_string &text)
+{
+    try {
+        ondemand::parser parser;
+        ondemand::document document = iterate(parser, text);
+        Reader(text).skipRoot(document);
+    } catch (const InvalidJson &invalid) {
+        return invalid.code;
+    } catch (const Failure &) {
+        // a scalar root, valid but never what a reader wants
+    }
+    return SUCCESS;
 }
 
 template <typename T, typename Read>
-DecodeResult<T> decode(QByteArrayView json, Read read)
+DecodeResult<T> decode(QByteArrayView json, const char *rootTypeName, Read read)
 {
     DecodeResult<T> result;
-    dom::parser parser;
-    dom::element root;
-    const padded_string padded(json.data(), size_t(json.size()));
-    if (const error_code error = parser.parse(padded).get(root); error != SUCCESS) {
-        result.error = { DecodingError::Kind::DataCorrupted, {},
-                         QStringLiteral("The given data was not valid JSON. (%1)").arg(QLatin1String(error_message(error))) };
-        return result;
-    }
+    const padded_string text(json.isEmpty() ? "" : json.data(), size_t(json.size()));
     try {
-        result.value = read(root, Path {});
-    } catch (const Failure &failure) {
-        result.error = failure.error;
+        ondemand::parser parser;
+        ondemand::document document = iterate(parser, text);
+        Reader reader(text);
+        T value = reader.root(document, rootTypeName, read);
+        if (reader.partlyUnchecked)
+            check(jsonError(text));
+        result.value = std::move(value);
+    } catch (const InvalidJson &invalid) {
+        result.error = invalidJsonError(invalid.code);
+    } catch (Failure &failure) {
+        // The read stopped at its first fault; text after it may not even be JSON, and that
+        // is the fault to report then.
+        const error_code code = jsonError(text);
+        result.error = code == SUCCESS ? std::move(failure.error) : invalidJsonError(code);
     }
     return result;
-}
-
-template <typename T, typename ReadElement>
-QList<T> readArray(dom::element root, const Path &path, ReadElement readElement)
-{
-    expectType(root, dom::element_type::ARRAY, "Array<Any>", path);
-    const dom::array array(root);
-    QList<T> list;
-    list.reserve(qsizetype(array.size()));
-    qsizetype index = 0;
-    for (dom::element element : array) {
-        list.append(readElement(element, Path { &path, {}, index }));
-        ++index;
-    }
-    return list;
 }
 
 } // namespace
@@ -356,28 +635,36 @@ QByteArray encodeCategories(const QList<Category> &categories)
 
 DecodeResult<CustomCategory> decodeCustomCategory(QByteArrayView json)
 {
-    return decode<CustomCategory>(json, readCustomCategory);
+    return decode<CustomCategory>(json, objectTypeName,
+                                  [](Reader &reader, ondemand::value root) { return reader.customCategory(root, {}); });
 }
 
 DecodeResult<Category> decodeCategory(QByteArrayView json)
 {
-    return decode<Category>(json, readCategory);
+    return decode<Category>(json, objectTypeName,
+                            [](Reader &reader, ondemand::value root) { return reader.category(root, {}); });
 }
 
 DecodeResult<Note> decodeNote(QByteArrayView json)
 {
-    return decode<Note>(json, readNote);
+    return decode<Note>(json, objectTypeName, [](Reader &reader, ondemand::value root) { return reader.note(root, {}); });
 }
 
 DecodeResult<QList<Note>> decodeNotes(QByteArrayView json)
 {
-    return decode<QList<Note>>(json, [](dom::element root, const Path &path) { return readArray<Note>(root, path, readNote); });
+    return decode<QList<Note>>(json, arrayTypeName, [](Reader &reader, ondemand::value root) {
+        return reader.list<Note>(root, {}, [&](ondemand::value element, const Path &path) {
+            return reader.note(element, path);
+        });
+    });
 }
 
 DecodeResult<QList<Category>> decodeCategories(QByteArrayView json)
 {
-    return decode<QList<Category>>(json, [](dom::element root, const Path &path) {
-        return readArray<Category>(root, path, readCategory);
+    return decode<QList<Category>>(json, arrayTypeName, [](Reader &reader, ondemand::value root) {
+        return reader.list<Category>(root, {}, [&](ondemand::value element, const Path &path) {
+            return reader.category(element, path);
+        });
     });
 }
 
