@@ -1,10 +1,13 @@
-// Kills a process that is busy changing notes, at random moments, and checks that the
-// store then holds every change the process had reported finished, and still reads.
+// Kills a process that is busy changing notes and categories, at random moments, and
+// checks that the store then holds every change the process had reported finished, and
+// still reads. (A kill leaves the kernel to write out what the process handed it; what a
+// power cut does to unsynced writes is tst_powerloss's business.)
 #include "notestore.h"
 #include "storedform.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -14,39 +17,87 @@
 
 namespace {
 
-struct Entry
+// Operation k, the same in the child (on a real store) and in the parent (on a model).
+struct Operation
 {
+    enum Kind { Add, Update, Delete, AddCategory } kind;
+    int position = 0; // of the note changed or deleted
     QString title;
     QString content;
-    friend bool operator==(const Entry &a, const Entry &b) { return a.title == b.title && a.content == b.content; }
+    Category category; // of the note added or changed, or the category added
 };
-using Model = QList<Entry>;
 
-// Operation k, the same in the child (on a real store) and in the parent (on a model).
-template <typename Add, typename Update, typename Delete>
-void operation(int k, qsizetype size, Add add, Update update, Delete remove)
+Operation operationAt(int k, qsizetype noteCount, const QList<Category> &categories)
 {
-    if (k % 7 == 6 && size > 0)
-        remove(0);
-    else if (k % 5 == 4 && size > 0)
-        update(int(k % size), QStringLiteral("u%1 обновлено 更新").arg(k));
-    else
-        add(QStringLiteral("n%1").arg(k), QStringLiteral("body %1 — тело — 正文").arg(k));
+    const Category category = categories[k % categories.size()];
+    if (k % 7 == 6 && noteCount > 0)
+        return { Operation::Delete, 0, {}, {}, {} };
+    if (k % 5 == 4 && noteCount > 0)
+        return { Operation::Update, int(k % noteCount), {}, QStringLiteral("u%1 обновлено 更新").arg(k), category };
+    if (k % 11 == 10) {
+        // Ids chosen here, so that parent and child agree on them.
+        const QUuid id
+            = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(k, 12, 10, QLatin1Char('0')));
+        const CustomCategory custom(id, QStringLiteral("c%1 «категория»").arg(k), QStringLiteral("leaf.fill"),
+                                    Color((k % 256) / 255.0, 0.2, 1.0));
+        return { Operation::AddCategory, 0, {}, {}, Category::custom(custom) };
+    }
+    return { Operation::Add, 0, QStringLiteral("n%1").arg(k), QStringLiteral("body %1 — тело — 正文").arg(k), category };
 }
 
-void applyToModel(Model &model, int k)
+// What the store should hold. A null note id stands for the id of a note whose adding
+// was in flight when the process was killed: the child never got to report it.
+struct Model
 {
-    operation(
-        k, model.size(), [&](const QString &t, const QString &c) { model.append({ t, c }); },
-        [&](int i, const QString &c) { model[i].content = c; }, [&](int i) { model.removeAt(i); });
+    QList<Note> notes;
+    std::optional<QList<Category>> categories; // nothing: the key was never written
+};
+
+void apply(Model &model, int k, const QUuid &newNoteId)
+{
+    const Operation op = operationAt(k, model.notes.size(), model.categories.value_or(Category::builtIns()));
+    switch (op.kind) {
+    case Operation::Add: model.notes.append(Note(newNoteId, op.title, op.content, op.category)); break;
+    case Operation::Update:
+        model.notes[op.position].content = op.content;
+        model.notes[op.position].category = op.category;
+        break;
+    case Operation::Delete: model.notes.removeAt(op.position); break;
+    case Operation::AddCategory:
+        model.categories = model.categories.value_or(Category::builtIns());
+        model.categories->append(op.category);
+        break;
+    }
 }
 
-Model modelAfter(int operations)
+// Where `stored` differs from `model`; empty when it does not.
+QString difference(const Model &model, const QList<Note> &notes, const std::optional<QList<Category>> &categories)
 {
-    Model model;
-    for (int k = 0; k < operations; ++k)
-        applyToModel(model, k);
-    return model;
+    if (notes.size() != model.notes.size())
+        return QStringLiteral("%1 notes stored, %2 expected").arg(notes.size()).arg(model.notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note &e = model.notes[i];
+        const Note &s = notes[i];
+        QStringList differs;
+        if (!e.id.isNull() && s.id != e.id)
+            differs << QStringLiteral("id");
+        if (s.title != e.title)
+            differs << QStringLiteral("title");
+        if (s.content != e.content)
+            differs << QStringLiteral("content");
+        if (s.category != e.category)
+            differs << QStringLiteral("category");
+        if (!differs.isEmpty())
+            return QStringLiteral("note %1 (\"%2\") differs in %3").arg(i).arg(e.title, differs.join(QLatin1Char(' ')));
+    }
+    if (categories.has_value() != model.categories.has_value())
+        return categories ? QStringLiteral("categories stored before any was added")
+                          : QStringLiteral("no categories stored after one was added");
+    if (categories && *categories != *model.categories)
+        return QStringLiteral("%1 categories stored, %2 expected")
+            .arg(categories->size())
+            .arg(model.categories->size());
+    return {};
 }
 
 int runChild(const QString &path)
@@ -54,17 +105,28 @@ int runChild(const QString &path)
     DefaultsStore::setStandardPath(path);
     NoteStore store;
     store.loadNotes();
+    store.loadCategories();
     for (int k = 0;; ++k) {
-        operation(
-            k, store.notes().size(),
-            [&](const QString &t, const QString &c) { store.addNote(t, c, Category::ideas()); },
-            [&](int i, const QString &c) {
-                const Note n = store.notes()[i];
-                store.updateNote(n.id, n.title, c, n.category);
-            },
-            [&](int i) { store.deleteNote({ i }); });
-        // Reported only after the operation returned.
-        std::printf("%d\n", k);
+        const Operation op = operationAt(k, store.notes().size(), store.categories());
+        QByteArray line = QByteArray::number(k);
+        switch (op.kind) {
+        case Operation::Add:
+            store.addNote(op.title, op.content, op.category);
+            line += ' ' + store.notes().last().id.toByteArray(QUuid::WithoutBraces);
+            break;
+        case Operation::Update: {
+            const Note n = store.notes()[op.position];
+            store.updateNote(n.id, n.title, op.content, op.category);
+            break;
+        }
+        case Operation::Delete: store.deleteNote({ op.position }); break;
+        case Operation::AddCategory: store.addCategory(op.category); break;
+        }
+        // Nothing stops a kill from coming first, so a change that was not saved is a failure.
+        if (store.hasUnsavedChanges())
+            return 2;
+        // Reported only after the operation returned, saved.
+        std::printf("%s\n", line.constData());
         std::fflush(stdout);
     }
 }
@@ -96,29 +158,45 @@ private slots:
             QVERIFY(child.waitForFinished(10000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-            const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+            // Each line is an operation's number, followed by the new note's id for an add.
+            QHash<int, QUuid> newNoteIds;
             int reported = 0;
-            for (const QByteArray &line : lines) {
-                if (!line.isEmpty())
-                    reported = line.toInt() + 1;
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                const QList<QByteArray> fields = line.split(' ');
+                reported = fields[0].toInt() + 1;
+                if (fields.size() == 2)
+                    newNoteIds.insert(reported - 1, QUuid::fromString(QString::fromLatin1(fields[1])));
             }
             QVERIFY(reported > 0);
             totalReported += reported;
 
             DefaultsStore store(path);
-            const auto bytes = store.data(QStringLiteral("notes"));
-            QVERIFY(bytes.has_value());
-            const auto decoded = StoredForm::decodeNotes(*bytes);
-            QVERIFY2(decoded.ok(), qPrintable(decoded.error.toString()));
-            Model stored;
-            for (const Note &n : *decoded.value)
-                stored.append({ n.title, n.content });
+            const auto notesBytes = store.data(QStringLiteral("notes"));
+            QVERIFY(notesBytes.has_value());
+            const auto notes = StoredForm::decodeNotes(*notesBytes);
+            QVERIFY2(notes.ok(), qPrintable(notes.error.toString()));
+            std::optional<QList<Category>> categories;
+            if (const auto categoriesBytes = store.data(QStringLiteral("categories"))) {
+                const auto decoded = StoredForm::decodeCategories(*categoriesBytes);
+                QVERIFY2(decoded.ok(), qPrintable(decoded.error.toString()));
+                categories = decoded.value;
+            }
+
             // Everything reported is there; at most the one operation in flight is there too.
-            const bool asReported = stored == modelAfter(reported);
-            const bool oneMore = stored == modelAfter(reported + 1);
-            QVERIFY2(asReported || oneMore,
-                     qPrintable(QStringLiteral("round %1: %2 notes stored after %3 reported operations")
-                                    .arg(round).arg(stored.size()).arg(reported)));
+            Model model;
+            for (int k = 0; k < reported; ++k)
+                apply(model, k, newNoteIds.value(k));
+            const QString asReported = difference(model, *notes.value, categories);
+            apply(model, reported, QUuid());
+            const QString oneMore = difference(model, *notes.value, categories);
+            QVERIFY2(asReported.isEmpty() || oneMore.isEmpty(),
+                     qPrintable(QStringLiteral("round %1, after %2 reported operations: %3; or, with the one in "
+                                               "flight: %4")
+                                    .arg(round)
+                                    .arg(reported)
+                                    .arg(asReported, oneMore)));
         }
         qInfo("%d operations reported across %d kills", totalReported, rounds);
     }
