@@ -27,9 +27,26 @@ Item {
             dismissSpy.clear()
         }
 
+        // True while an item under `item` waits for its layout pass.
+        function layoutPending(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (layoutPending(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // Waits until everything in the window has been laid out, as it is once a user sees it.
+        function waitForLayout() {
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+        }
+
         function makeForm() {
             const form = createTemporaryObject(formComponent, window)
             dismissSpy.target = form
+            waitForLayout()
             return form
         }
 
@@ -61,6 +78,7 @@ Item {
             form.name = data.name
             form.icon = data.icon
             compare(saveButton(form).enabled, data.enabled)
+            waitForLayout()
             mouseClick(saveButton(form))
             compare(dismissSpy.count, data.enabled ? 1 : 0)
             const stored = TestSupport.storedCategories()
@@ -103,6 +121,7 @@ Item {
                     walk(it.children[i])
             }
             walk(form)
+            waitForLayout()
             mouseClick(cancel)
             compare(dismissSpy.count, 2)
             compare(store.categories.length, 4)

@@ -28,9 +28,26 @@ Item {
             dismissSpy.clear()
         }
 
+        // True while an item under `item` waits for its layout pass.
+        function layoutPending(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (layoutPending(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // Waits until everything in the window has been laid out, as it is once a user sees it.
+        function waitForLayout() {
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+        }
+
         function makeForm() {
             const form = createTemporaryObject(formComponent, window)
             dismissSpy.target = form
+            waitForLayout()
             return form
         }
 
@@ -62,6 +79,7 @@ Item {
             form.content = data.content
             const save = button(form, "Save")
             compare(save.enabled, data.enabled)
+            waitForLayout()
             mouseClick(save)
             compare(store.noteCount, data.enabled ? 1 : 0)
             compare(dismissSpy.count, data.enabled ? 1 : 0)
@@ -119,6 +137,7 @@ Item {
             const form = makeForm()
             form.title = "draft"
             form.content = "text"
+            waitForLayout()
             mouseClick(button(form, "Cancel"))
             compare(dismissSpy.count, 1)
             compare(store.noteCount, 0)

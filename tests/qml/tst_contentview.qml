@@ -19,6 +19,11 @@ Item {
         NoteStore {}
     }
 
+    Component {
+        id: sentinelComponent
+        Timer { property bool fired: false; onTriggered: fired = true }
+    }
+
     TestCase {
         id: testCase
         name: "ContentView"
@@ -42,8 +47,53 @@ Item {
         function makeHome() {
             const home = createTemporaryObject(homeComponent, window)
             verify(home)
-            wait(0) // let replaced chips go and rows lay out
+            wait(0) // let replaced chips go
+            waitForLayout()
             return home
+        }
+
+        // True while an item under `item` waits for its layout pass.
+        function layoutPending(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (layoutPending(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // Waits until everything in the window (popups included) has been laid out, as it is
+        // once a user sees it: chips in their row, rows in the list.
+        function waitForLayout() {
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+        }
+
+        // Lets at least `ms` pass, measured by a timer started now: it fires only after every
+        // timer the screen started earlier with a shorter interval has had its turn, however
+        // slowly the machine runs.
+        function passTime(ms) {
+            const sentinel = createTemporaryObject(sentinelComponent, testCase, { interval: ms })
+            sentinel.start()
+            tryVerify(() => sentinel.fired, ms + 30000, ms + " ms passed")
+        }
+
+        // True once `item` shows in full: nothing above it hidden, fading or scaling.
+        function fullyShown(item) {
+            for (let it = item; it; it = it.parent) {
+                if (!it.visible || it.opacity !== 1 || it.scale !== 1)
+                    return false
+            }
+            return true
+        }
+
+        // True once the list's rows have ended their insert, remove and move transitions.
+        function rowsSettled(home) {
+            if (home.isAnimatingRows || layoutPending(home))
+                return false
+            const rows = findAll(home, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
+                                             && it.visible && it.opacity > 0)
+            return rows.every(r => r.opacity === 1 && r.slide === 0)
         }
 
         function listedTitles(home) {
@@ -87,6 +137,18 @@ Item {
                    .sort((a, b) => a.mapToItem(home, 0, 0).x - b.mapToItem(home, 0, 0).x)
         }
 
+        // Scrolls the chip row, as a user's swipe would, until `chip` shows whole in the window.
+        function scrollIntoView(chip) {
+            let row = chip.parent
+            while (row && row.contentX === undefined)
+                row = row.parent
+            const left = chip.mapToItem(row.contentItem, 0, 0).x
+            row.contentX = Math.max(0, Math.min(row.contentWidth - row.width,
+                                                left + chip.width + Theme.padding - row.width))
+            const shown = chip.mapToItem(window, 0, 0)
+            verify(shown.x >= 0 && shown.x + chip.width <= window.width, "the chip shows whole at " + shown.x)
+        }
+
         function test_freshStart() {
             const home = makeHome()
             compare(home.filteredNotes.count, 0)
@@ -125,14 +187,23 @@ Item {
 
         function test_firstLaunchFlag(data) {
             TestSupport.resetDefaults(data.stored)
-            const home = makeHome()
+            let clearedAt = 0
+            const onFlag = () => {
+                if (TestSupport.storedBool("isFirstLaunch") === false)
+                    clearedAt = Date.now()
+            }
+            AppSettings.isFirstLaunchChanged.connect(onFlag)
+            const shownAt = Date.now()
+            // Written right after the screen is made, well within its second.
+            const home = createTemporaryObject(homeComponent, window)
             TestSupport.storeBool("isFirstLaunch", true)
             // Opening a sheet within the second does not stop the write.
             home.isAddingNote = true
-            wait(600)
-            compare(TestSupport.storedBool("isFirstLaunch"), true)
-            wait(600)
+            passTime(1200)
+            AppSettings.isFirstLaunchChanged.disconnect(onFlag)
             compare(TestSupport.storedBool("isFirstLaunch"), data.after)
+            if (!data.after)
+                verify(clearedAt - shownAt >= 950, "cleared a second later, not at once")
         }
 
         function test_loadsWhenShown() {
@@ -172,12 +243,13 @@ Item {
                 const chip = chips(home).find(c => c.text === Theme.categoryName(wanted)
                                                    && String(c.symbolColor) === String(Theme.categoryColor(wanted)))
                 verify(chip)
+                scrollIntoView(chip)
                 mouseClick(chip)
                 verify(chip.selected)
             }
             compare(listedTitles(home), data.expected)
             // What is drawn matches once row transitions end: no card left behind.
-            wait(Theme.animationDuration + 150)
+            tryVerify(() => rowsSettled(home), 10000, "row transitions ended")
             const drawn = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible
                                               && it.parent && it.parent.visible && it.parent.opacity > 0)
             compare(drawn.map(c => c.note.title).sort(), data.expected.slice().sort())
@@ -207,13 +279,14 @@ Item {
             home.isAddingCategory = true
             const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
             verify(sheet)
-            tryVerify(() => sheet.contentItem !== null)
+            tryVerify(() => sheet.contentItem !== null, 10000)
             const form = sheet.contentItem
             form.name = "Garden"
             form.icon = "leaf.fill"
             form.save()
             compare(home.isAddingCategory, false)
-            wait(0)
+            wait(0) // let replaced chips go
+            waitForLayout()
             const all = chips(home)
             compare(all.length, 6)
             compare(all[5].text, "Garden")
@@ -228,10 +301,14 @@ Item {
             compare(menu.entries.map(e => e.text), ["Add Note", "Add Category"])
             compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus"])
             mouseClick(menu)
-            // The popup lives in the window's overlay.
-            const addNote = findAll(window.Window.contentItem, it => it.text === "Add Note"
-                                    && it.hasOwnProperty("focusRadius"))[0]
-            verify(addNote)
+            // The popup lives in the window's overlay; it is clicked once it has opened.
+            let addNote = null
+            tryVerify(() => {
+                addNote = findAll(window.Window.contentItem, it => it.text === "Add Note"
+                                  && it.hasOwnProperty("focusRadius"))[0]
+                return addNote && fullyShown(addNote)
+            }, 10000, "the menu has opened")
+            waitForLayout()
             mouseClick(addNote)
             compare(home.isAddingNote, true)
             // Tab stays in the sheet: the home screen behind takes no focus.
@@ -265,12 +342,12 @@ Item {
             // The closing sheet keeps showing its note while it slides away.
             compare(sheet.contentItem.title, "Only")
             compare(sheet.contentItem.note.title, "Only")
-            wait(Theme.animationDuration + 100)
+            tryCompare(sheet, "visible", false, 10000, "the sheet has slid away")
             mouseClick(second, 20, 20)
             compare(home.selectedNote.title, "Second")
             compare(sheet.contentItem.title, "Second")
             keyClick(Qt.Key_Escape)
-            wait(Theme.animationDuration + 100)
+            tryCompare(sheet, "visible", false, 10000, "the sheet has slid away")
             mouseClick(card, 20, 20)
             compare(home.selectedNote.title, "Only")
             compare(sheet.contentItem.title, "Only")
@@ -280,9 +357,11 @@ Item {
             const home = makeHome()
             home.isAddingNote = true
             const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
-            wait(Theme.animationDuration + 50)
+            tryVerify(() => sheet.contentItem && sheet.contentItem.mapToItem(sheet, 0, 0).y === sheet.topGap,
+                      10000, "the sheet has slid up")
+            waitForLayout()
             mouseDrag(sheet, sheet.width / 2, sheet.topGap + 20, 0, 400, Qt.LeftButton, Qt.NoModifier, 20)
-            tryCompare(home, "isAddingNote", false)
+            tryCompare(home, "isAddingNote", false, 10000)
         }
 
         function test_deleteFromCardRemovesRow() {

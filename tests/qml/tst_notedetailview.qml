@@ -39,6 +39,24 @@ Item {
             return found
         }
 
+        // True while an item under `item` waits for its layout pass.
+        function layoutPending(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (layoutPending(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // Clicks `item` where it shows once the window has been laid out, as a user would:
+        // switching modes moves the bar's buttons.
+        function click(item) {
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            mouseClick(item)
+        }
+
         function pencil(view) { return find(view, it => it.accessibleName === "Edit") }
         function doneButton(view) { return find(view, it => it.hasOwnProperty("emphasized") && it.text === "done") }
         function field(view, placeholder) { return find(view, it => it.placeholderText === placeholder) }
@@ -65,7 +83,7 @@ Item {
 
         function test_doneSaves(data) {
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            mouseClick(pencil(view))
+            click(pencil(view))
             verify(view.isEditing)
             verify(doneButton(view).visible)
             compare(field(view, "Title").text, "Title")
@@ -73,7 +91,7 @@ Item {
             field(view, "Title").textEdited()
             field(view, "Content").text = data.content
             field(view, "Content").textEdited()
-            mouseClick(doneButton(view))
+            click(doneButton(view))
             verify(!view.isEditing)
             // Only that note changed, in place, with its id and category.
             compare(store.notes.length, 3)
@@ -85,14 +103,14 @@ Item {
             compare(TestSupport.storedNotes()[1].title, data.title)
             // Read-only mode shows what was saved; the pencil brings back the saved texts.
             compare(shownTitle(view).text, data.title)
-            mouseClick(pencil(view))
+            click(pencil(view))
             compare(field(view, "Title").text, data.title)
             compare(field(view, "Content").text, data.content)
         }
 
         function test_closingWhileEditingKeepsStore() {
             let view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            mouseClick(pencil(view))
+            click(pencil(view))
             field(view, "Title").forceActiveFocus()
             keyClick("z")
             compare(view.title, "Titlez")
@@ -108,8 +126,8 @@ Item {
             const note = store.notes[1]
             store.deleteNoteWithId(note.id)
             const view = createTemporaryObject(detailComponent, window, { note: note })
-            mouseClick(pencil(view))
-            mouseClick(doneButton(view))
+            click(pencil(view))
+            click(doneButton(view))
             compare(store.notes.map(n => n.title), ["Before", "After"])
         }
 
@@ -120,7 +138,7 @@ Item {
         function test_doneReadsDoneInEveryLanguage(data) {
             TestSupport.setLanguage(data.code)
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            mouseClick(pencil(view))
+            click(pencil(view))
             verify(doneButton(view))
             compare(doneButton(view).text, "done")
         }

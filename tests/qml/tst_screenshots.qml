@@ -65,8 +65,51 @@ Item {
                 writer.addNote(n[0], n[1], byKey[n[2]])
         }
 
-        function shoot(name) {
-            wait(Theme.animationDuration + 100)
+        function findAll(item, predicate, out) {
+            out = out || []
+            if (predicate(item))
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], predicate, out)
+            return out
+        }
+
+        // True while an item under `item` waits for its layout pass.
+        function layoutPending(item) {
+            if (isPolishScheduled(item))
+                return true
+            for (let i = 0; i < item.children.length; ++i) {
+                if (layoutPending(item.children[i]))
+                    return true
+            }
+            return false
+        }
+
+        // True once a sheet is either gone or fully up: slid to its place under the top gap,
+        // with the screen behind fully dimmed.
+        function sheetSettled(sheet) {
+            if (!sheet.visible)
+                return true
+            if (!sheet.open || !sheet.contentItem)
+                return false
+            let dimmed = true
+            for (let i = 0; i < sheet.children.length; ++i) {
+                const layer = sheet.children[i]
+                if (layer.hasOwnProperty("color") && layer.opacity !== 1)
+                    dimmed = false
+            }
+            return dimmed && sheet.contentItem.mapToItem(sheet, 0, 0).y === sheet.topGap
+        }
+
+        // True once the home screen has stopped moving: laid out, no row transition, every
+        // sheet gone or fully up.
+        function settled(home) {
+            return !layoutPending(window.Window.contentItem) && !home.isAnimatingRows
+                   && findAll(home, it => it.hasOwnProperty("topGap")).every(sheetSettled)
+        }
+
+        function shoot(home, name) {
+            tryVerify(() => settled(home), 10000, "the screen has settled for " + name)
             const image = grabImage(window)
             const path = TestSupport.screenshotDir + "/" + name + ".png"
             image.save(path)
@@ -92,22 +135,22 @@ Item {
             const holder = createTemporaryObject(homeComponent, window)
             const home = holder.home
             const suffix = data.language + "-" + data.scheme
-            shoot("home-" + suffix)
+            shoot(home, "home-" + suffix)
 
             home.selectedCategory = Categories.work
-            shoot("home-filtered-" + suffix)
+            shoot(home, "home-filtered-" + suffix)
             home.selectedCategory = null
 
             home.isAddingNote = true
-            shoot("addnote-" + suffix)
+            shoot(home, "addnote-" + suffix)
             home.isAddingNote = false
 
             home.isAddingCategory = true
-            shoot("addcategory-" + suffix)
+            shoot(home, "addcategory-" + suffix)
             home.isAddingCategory = false
 
             home.selectedNote = home.filteredNotes.get(0)
-            shoot("detail-" + suffix)
+            shoot(home, "detail-" + suffix)
             // The same sheet in editing mode.
             const walk = it => {
                 if (it.hasOwnProperty("isEditing") && it.hasOwnProperty("noteStore"))
@@ -120,11 +163,11 @@ Item {
                 return null
             }
             walk(home).edit()
-            shoot("detail-editing-" + suffix)
+            shoot(home, "detail-editing-" + suffix)
             home.selectedNote = null
 
             home.searchQuery = data.language === "en" ? "milk" : data.language === "ru" ? "молоко" : "牛奶"
-            shoot("home-search-" + suffix)
+            shoot(home, "home-search-" + suffix)
         }
     }
 }

@@ -23,7 +23,7 @@ TestCase {
     }
 
     function test_iconFontLoads() {
-        tryCompare(Theme.iconFont, "status", FontLoader.Ready)
+        tryCompare(Theme.iconFont, "status", FontLoader.Ready, 10000)
         verify(Theme.iconFontFamily.length > 0)
     }
 

@@ -29,6 +29,22 @@ TestCase {
         return null
     }
 
+    // True while an item under `item` waits for its layout pass.
+    function layoutPending(item) {
+        if (isPolishScheduled(item))
+            return true
+        for (let i = 0; i < item.children.length; ++i) {
+            if (layoutPending(item.children[i]))
+                return true
+        }
+        return false
+    }
+
+    // Waits until everything in the window has been laid out, as it is once a user sees it.
+    function waitForLayout() {
+        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
+    }
+
     function textItems(root, out) {
         if (root.text !== undefined && root.font !== undefined && root.clicked === undefined)
             out.push(root.text)
@@ -52,6 +68,7 @@ TestCase {
         const view = createTemporaryObject(viewComponent, testCase)
         dismissSpy.clear()
         dismissSpy.target = view
+        waitForLayout()
         const button = buttonLabelled(view, data.label)
         verify(button, "button " + data.label)
         verify(button.width > 300, "full width: " + button.width)
@@ -66,11 +83,11 @@ TestCase {
         TestSupport.resetDefaults(true)
         TestSupport.setLanguage("en")
         const view = createTemporaryObject(viewComponent, testCase)
-        waitForRendering(view)
+        waitForLayout()
         const english = grabImage(view)
         const textsInEnglish = textItems(view, [])
         TestSupport.setLanguage("zh")
-        waitForRendering(view)
+        waitForLayout()
         verify(grabImage(view).equals(english), "no button marked, no text translated")
         compare(textItems(view, []), textsInEnglish)
         compare(textsInEnglish, ["Language Selection", "English", "Русский (Russian)", "中文 (Chinese)"])

@@ -20,12 +20,24 @@ TestCase {
 
     readonly property string notes: "## Plovi.Notes 1.0\n\n- Notes with titles, bodies and categories\n- Search by title and text\n- Custom categories with an icon and a colour\n\nThanks for trying it!"
 
+    // True while an item under `item` waits for its layout pass.
+    function layoutPending(item) {
+        if (isPolishScheduled(item))
+            return true
+        for (let i = 0; i < item.children.length; ++i) {
+            if (layoutPending(item.children[i]))
+                return true
+        }
+        return false
+    }
+
     function save(item, name) {
-        waitForRendering(item)
+        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
         const path = TestSupport.screenshotDir + "/launch-" + name + ".png"
         grabImage(item).save(path)
     }
 
+    // The splash's own child of that name: a cover, or the title block.
     function cover(splash, name) {
         for (let i = 0; i < splash.children.length; ++i) {
             if (splash.children[i].objectName === name)
@@ -34,8 +46,22 @@ TestCase {
         return null
     }
 
+    // The splash's dots as drawn.
+    function dots(splash) {
+        const found = []
+        const walk = it => {
+            if (it.hasOwnProperty("dotOpacity") && it.hasOwnProperty("glowRadius"))
+                found.push(it)
+            for (let i = 0; i < it.children.length; ++i)
+                walk(it.children[i])
+        }
+        walk(splash)
+        return found
+    }
+
     function cleanup() {
         Theme.forcedScheme = ""
+        LaunchTestSupport.setAppVersion("1.0")
     }
 
     function test_splash_data() {
@@ -46,17 +72,19 @@ TestCase {
         TestSupport.resetDefaults(true)
         TestSupport.setLanguage(data.tag)
         const splash = createTemporaryObject(splashComponent, testCase)
-        tryCompare(splash, "hasAppeared", true, 1000)
+        tryCompare(splash, "hasAppeared", true, 10000)
+        const drawn = dots(splash)
+        compare(drawn.length, 200)
         if (data.tag === "en") {
             save(splash, "splash-0s")
-            wait(2000)
+            // Halfway through the gathering (+2.0 s): the dots have faded to half.
+            tryVerify(() => drawn[0].opacity <= 0.5, 10000, "the gathering is half done")
             save(splash, "splash-2s")
-            wait(2000)
-        } else {
-            wait(4000)
         }
-        tryCompare(splash, "isTextVisible", true)
-        wait(150)
+        // The end of the timeline (+4.0 s): the dots gone, the title fully faded in.
+        tryCompare(splash, "isTextVisible", true, 10000)
+        tryCompare(cover(splash, "titleBlock"), "opacity", 1, 10000)
+        tryVerify(() => drawn.every(d => d.opacity === 0), 10000, "the dots have faded out")
         save(splash, "splash-4s-" + data.tag)
     }
 
@@ -65,18 +93,21 @@ TestCase {
         TestSupport.resetDefaults(true)
         LaunchTestSupport.serveReleases(JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]), 200)
         const splash = createTemporaryObject(splashComponent, testCase)
-        tryCompare(splash, "hasAppeared", true, 1000)
+        tryCompare(splash, "hasAppeared", true, 10000)
         mouseClick(splash, 195, 700)
-        tryCompare(cover(splash, "languageCover"), "opacity", 1, 2000)
-        cover(splash, "languageCover").screen.choose("ru")
-        tryCompare(splash, "showWhatsNew", true, 2000)
+        const languageCover = cover(splash, "languageCover")
+        tryCompare(languageCover, "opacity", 1, 10000)
+        languageCover.screen.choose("ru")
+        tryCompare(splash, "showWhatsNew", true, 10000)
         const whatsNew = cover(splash, "whatsNewCover")
-        tryCompare(whatsNew, "opacity", 1, 2000)
-        tryVerify(() => whatsNew.screen.releaseNotes === testCase.notes, 5000)
+        tryCompare(whatsNew, "opacity", 1, 10000)
+        tryCompare(languageCover, "visible", false, 10000)
+        tryVerify(() => whatsNew.screen.releaseNotes === testCase.notes, 10000)
         save(splash, "sequence-whatsnew-ru")
         whatsNew.screen.dismiss()
-        tryCompare(splash, "isActive", true, 2000)
-        tryCompare(cover(splash, "homeCover"), "opacity", 1, 2000)
+        tryCompare(splash, "isActive", true, 10000)
+        tryCompare(cover(splash, "homeCover"), "opacity", 1, 10000)
+        tryCompare(whatsNew, "visible", false, 10000)
         save(splash, "sequence-home-ru")
     }
 
@@ -112,8 +143,7 @@ TestCase {
             Theme.forcedScheme = "dark"
         const view = createTemporaryObject(whatsNewComponent, testCase)
         if (data.server !== "silent")
-            tryVerify(() => view.releaseNotes !== "Loading release notes...", 5000)
+            tryVerify(() => view.releaseNotes !== "Loading release notes...", 10000)
         save(view, "whatsnew-" + data.tag)
-        LaunchTestSupport.setAppVersion("1.0")
     }
 }

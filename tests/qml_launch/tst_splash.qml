@@ -18,6 +18,11 @@ TestCase {
         SplashView { width: 390; height: 844 }
     }
 
+    Component {
+        id: sentinelComponent
+        Timer { property bool fired: false; onTriggered: fired = true }
+    }
+
     function init() {
         LaunchTestSupport.setAppVersion("1.0")
         LaunchTestSupport.serveReleases('[{"tag_name":"1.0","body":"Notes of 1.0"}]', 200)
@@ -30,8 +35,33 @@ TestCase {
         TestSupport.resetDefaults(isFirstLaunch)
         const splash = createTemporaryObject(splashComponent, testCase)
         splash.hasAppearedChanged.connect(() => { testCase.appearedAt = Date.now() })
-        tryCompare(splash, "hasAppeared", true, 1000)
+        tryCompare(splash, "hasAppeared", true, 10000)
         return splash
+    }
+
+    // Lets at least `ms` pass, measured by a timer started now: it fires only after every
+    // timer the screen started earlier with a shorter interval has had its turn, however
+    // slowly the machine runs.
+    function passTime(ms) {
+        const sentinel = createTemporaryObject(sentinelComponent, testCase, { interval: ms })
+        sentinel.start()
+        tryVerify(() => sentinel.fired, ms + 30000, ms + " ms passed")
+    }
+
+    // True while an item under `item` waits for its layout pass.
+    function layoutPending(item) {
+        if (isPolishScheduled(item))
+            return true
+        for (let i = 0; i < item.children.length; ++i) {
+            if (layoutPending(item.children[i]))
+                return true
+        }
+        return false
+    }
+
+    // Waits until everything in the window has been laid out, as it is once a user sees it.
+    function waitForLayout() {
+        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
     }
 
     function findByName(item, name) {
@@ -69,7 +99,7 @@ TestCase {
         const splash = createTemporaryObject(splashComponent, testCase)
         compare(splash.hasAppeared, false)
         compare(splash.particles.count, 0)
-        tryCompare(splash, "hasAppeared", true, 1000)
+        tryCompare(splash, "hasAppeared", true, 10000)
         compare(splash.particles.count, 200)
     }
 
@@ -80,21 +110,28 @@ TestCase {
         const start = field.get(0).position
         compare(field.get(0).dotOpacity, 1)
         verify(!splash.isTextVisible)
+        // The moments the timeline's steps run, noted as they happen, with what showed then.
+        let movedAt = 0, textVisibleWhenMoved = null, textShownAt = 0
+        field.dataChanged.connect(() => {
+            movedAt = Date.now()
+            textVisibleWhenMoved = splash.isTextVisible
+        })
+        splash.isTextVisibleChanged.connect(() => { textShownAt = Date.now() })
 
         // Still until +1.0 s, then all dots head for the square above the centre.
-        tryVerify(() => field.get(0).dotOpacity === 0, 2000, "the gathering starts at +1.0 s")
-        verify(Date.now() - appearedAt >= 950, "still until +1.0 s")
+        tryVerify(() => field.get(0).dotOpacity === 0, 10000, "the gathering starts")
+        verify(movedAt - appearedAt >= 950, "still until +1.0 s")
         const moved = field.get(0).position
         verify(moved.x !== start.x || moved.y !== start.y, "the dot has a new place")
         for (let i = 0; i < field.count; ++i) {
             const p = field.get(i).position
             verify(p.x >= 145 && p.x <= 245 && p.y >= 322 && p.y <= 422, "dot " + i + " at " + p)
         }
-        verify(!splash.isTextVisible)
-        tryCompare(splash, "isTextVisible", true, 3000, "the title fades in at +3.0 s")
-        verify(Date.now() - appearedAt >= 2950)
+        compare(textVisibleWhenMoved, false, "no title while the dots move")
+        tryCompare(splash, "isTextVisible", true, 10000, "the title fades in")
+        verify(textShownAt - appearedAt >= 2950, "the title fades in at +3.0 s")
         const title = findByName(splash, "titleBlock")
-        tryCompare(title, "opacity", 1, 1500)
+        tryCompare(title, "opacity", 1, 10000)
         compare(findByName(splash, "welcomeText").text, "Welcome to Plovi.Notes")
         compare(findByName(splash, "appNameText").text, "Plovi.Notes")
 
@@ -103,20 +140,26 @@ TestCase {
         compare(splash.showLanguageSelection, true)
         const languageCover = cover(splash, "languageCover")
         verify(languageCover.screen !== null)
-        tryCompare(languageCover, "opacity", 1, 1500)
+        tryCompare(languageCover, "opacity", 1, 10000)
+        waitForLayout()
 
         // First gap: the flag is stored false in the very step that presents What's New.
         let flagWrittenWhileWhatsNewShown = null
         const onFlag = () => { flagWrittenWhileWhatsNewShown = splash.showWhatsNew }
         AppSettings.isFirstLaunchChanged.connect(onFlag)
+        let whatsNewShownAt = 0
+        splash.showWhatsNewChanged.connect(() => {
+            if (splash.showWhatsNew)
+                whatsNewShownAt = Date.now()
+        })
+        const closedAt = Date.now()
         mouseClick(buttonLabelled(languageCover.screen, "Русский (Russian)"))
         compare(AppSettings.selectedLanguage, "ru")
         compare(splash.showLanguageSelection, false)
-        const closedAt = Date.now()
         compare(TestSupport.storedBool("isFirstLaunch"), true)
         compare(splash.showWhatsNew, false)
-        tryCompare(splash, "showWhatsNew", true, 2000)
-        verify(Date.now() - closedAt >= 450, "presented after the 0.5 s gap")
+        tryCompare(splash, "showWhatsNew", true, 10000)
+        verify(whatsNewShownAt - closedAt >= 450, "presented after the 0.5 s gap")
         compare(TestSupport.storedBool("isFirstLaunch"), false)
         compare(flagWrittenWhileWhatsNewShown, true)
         AppSettings.isFirstLaunchChanged.disconnect(onFlag)
@@ -124,21 +167,24 @@ TestCase {
         // What's New, in the language just chosen, with the notes of 1.0.
         const whatsNew = cover(splash, "whatsNewCover").screen
         verify(whatsNew !== null)
-        tryCompare(whatsNew, "releaseNotes", "Notes of 1.0", 5000)
+        tryCompare(whatsNew, "releaseNotes", "Notes of 1.0", 10000)
         const gotIt = findByName(whatsNew, "gotItButton")
         compare(gotIt.text, "Понятно!")
         // The notes can arrive before the screen has begun to fade in, when nothing of it
         // shows yet; a user clicks what they see.
-        tryVerify(() => cover(splash, "whatsNewCover").visible, 3000, "What's New shows")
+        tryVerify(() => cover(splash, "whatsNewCover").visible, 10000, "What's New shows")
         waitForItemPolished(gotIt)
+        waitForLayout()
 
         // Closing it leads to the home screen 0.5 s later, for good.
-        mouseClick(gotIt)
+        let homeShownAt = 0
+        splash.isActiveChanged.connect(() => { homeShownAt = Date.now() })
         const gotItAt = Date.now()
+        mouseClick(gotIt)
         compare(splash.showWhatsNew, false)
         compare(splash.isActive, false)
-        tryCompare(splash, "isActive", true, 2000)
-        verify(Date.now() - gotItAt >= 450, "home presented after the 0.5 s gap")
+        tryCompare(splash, "isActive", true, 10000)
+        verify(homeShownAt - gotItAt >= 450, "home presented after the 0.5 s gap")
         verify(cover(splash, "homeCover").screen !== null)
 
         // With the flag false, taps on the splash do nothing.
@@ -153,13 +199,15 @@ TestCase {
         whatsNewCover.fadeInDuration = 60000
         mouseClick(splash, 200, 700)
         const languageCover = cover(splash, "languageCover")
-        tryCompare(languageCover, "opacity", 1, 3000)
+        tryCompare(languageCover, "opacity", 1, 10000)
+        waitForLayout()
         mouseClick(buttonLabelled(languageCover.screen, "English"))
-        tryCompare(splash, "showWhatsNew", true, 3000)
-        tryVerify(() => whatsNewCover.opacity > 0, 3000, "fading in")
-        verify(whatsNewCover.opacity < 0.5, "still fading in")
+        tryCompare(splash, "showWhatsNew", true, 10000)
+        tryVerify(() => whatsNewCover.opacity > 0, 10000, "fading in")
         const gotIt = findByName(whatsNewCover.screen, "gotItButton")
         waitForItemPolished(gotIt)
+        waitForLayout()
+        verify(whatsNewCover.opacity < 0.5, "still fading in")
         mouseClick(gotIt)
         compare(splash.showWhatsNew, false)
     }
@@ -167,18 +215,26 @@ TestCase {
     function test_tapBeforeTheMove() {
         const splash = makeSplash(true)
         const field = splash.particles
-        wait(200)
-        mouseClick(splash, 100, 100)
         const languageCover = cover(splash, "languageCover")
-        compare(splash.showLanguageSelection, true)
-        // It fades in over a second.
+        // Every opacity the cover takes on its way in, and when it is fully shown.
+        const opacities = []
+        let fadedInAt = 0
+        languageCover.opacityChanged.connect(() => {
+            opacities.push(languageCover.opacity)
+            if (languageCover.opacity === 1)
+                fadedInAt = Date.now()
+        })
         const tappedAt = Date.now()
-        tryVerify(() => languageCover.opacity > 0 && languageCover.opacity < 1, 1000, "fading in")
+        mouseClick(splash, 100, 100)
+        compare(field.get(0).dotOpacity, 1, "tapped before the move")
+        compare(splash.showLanguageSelection, true)
         // Underneath, the timeline runs on: the move at +1.0 s, the title at +3.0 s.
-        tryVerify(() => field.get(0).dotOpacity === 0, 2000)
-        tryCompare(languageCover, "opacity", 1, 2000)
-        verify(Date.now() - tappedAt >= 900, "the fade takes a second")
-        tryCompare(splash, "isTextVisible", true, 2500)
+        tryVerify(() => field.get(0).dotOpacity === 0, 10000)
+        // It fades in over a second.
+        tryCompare(languageCover, "opacity", 1, 10000)
+        verify(opacities.some(o => o > 0 && o < 1), "fading in, not at once")
+        verify(fadedInAt - tappedAt >= 900, "the fade takes a second")
+        tryCompare(splash, "isTextVisible", true, 10000)
         compare(splash.showLanguageSelection, true)
         compare(splash.showWhatsNew, false)
     }
@@ -198,7 +254,8 @@ TestCase {
         compare(TestSupport.storedBool("isFirstLaunch"), true)
 
         // Taps in the gap after the choice do not bring the language screen back.
-        tryCompare(languageCover, "opacity", 1, 1500)
+        tryCompare(languageCover, "opacity", 1, 10000)
+        waitForLayout()
         TestSupport.setLanguage("zh")
         mouseClick(buttonLabelled(screen, "English"))
         compare(AppSettings.selectedLanguage, "en")
@@ -206,7 +263,7 @@ TestCase {
         splash.tap()
         mouseClick(splash, 100, 100)
         compare(splash.showLanguageSelection, false)
-        tryCompare(splash, "showWhatsNew", true, 1000)
+        tryCompare(splash, "showWhatsNew", true, 10000)
         compare(splash.showLanguageSelection, false)
     }
 
@@ -221,7 +278,7 @@ TestCase {
         splash.tap()
         compare(splash.showLanguageSelection, false)
         // Nothing is scheduled: no dots and no title, even after the first-launch timings.
-        wait(3200)
+        passTime(3200)
         compare(splash.particles.count, 0)
         compare(splash.isTextVisible, false)
         compare(findByName(splash, "titleBlock").visible, false)

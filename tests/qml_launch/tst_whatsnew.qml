@@ -19,6 +19,9 @@ TestCase {
 
     SignalSpy { id: dismissSpy; signalName: "dismiss" }
 
+    // A screen the test destroys itself; turns null once it is gone.
+    property QtObject closedView: null
+
     function findByName(item, name) {
         if (item.objectName === name)
             return item
@@ -28,6 +31,22 @@ TestCase {
                 return found
         }
         return null
+    }
+
+    // True while an item under `item` waits for its layout pass.
+    function layoutPending(item) {
+        if (isPolishScheduled(item))
+            return true
+        for (let i = 0; i < item.children.length; ++i) {
+            if (layoutPending(item.children[i]))
+                return true
+        }
+        return false
+    }
+
+    // Waits until everything in the window has been laid out, as it is once a user sees it.
+    function waitForLayout() {
+        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
     }
 
     function init() {
@@ -63,7 +82,7 @@ TestCase {
         compare(notes.textFormat, Text.PlainText)
         if (data.version !== "")
             compare(notes.text, "Loading release notes...")
-        tryCompare(view, "releaseNotes", data.expected, 5000)
+        tryCompare(view, "releaseNotes", data.expected, 10000)
         compare(notes.text, data.expected)
         if (data.version === "")
             compare(LaunchTestSupport.requestCount, requestsBefore, "no request without a version")
@@ -75,11 +94,14 @@ TestCase {
         dismissSpy.clear()
         dismissSpy.target = view
         compare(view.releaseNotes, "Loading release notes...")
+        waitForLayout()
         mouseClick(findByName(view, "gotItButton"))
         compare(dismissSpy.count, 1)
         // The presenter destroys the closed screen; the answer still on its way is dropped.
+        closedView = view
         view.destroy()
-        wait(200)
+        tryVerify(() => closedView === null, 10000, "the screen is gone")
+        wait(0)
     }
 
     function test_longNotesScrollInsideTheCard() {
@@ -90,10 +112,10 @@ TestCase {
         const view = createTemporaryObject(viewComponent, testCase)
         const area = findByName(view, "notesArea")
         const button = findByName(view, "gotItButton")
-        waitForRendering(view)
+        waitForLayout()
         const buttonY = button.mapToItem(view, 0, 0).y
-        tryCompare(view, "releaseNotes", body, 5000)
-        waitForRendering(view)
+        tryCompare(view, "releaseNotes", body, 10000)
+        waitForLayout()
         verify(area.contentHeight > area.height, "taller than the area")
         compare(button.mapToItem(view, 0, 0).y, buttonY, "the button stays at the bottom")
         verify(buttonY + button.height <= view.height)
@@ -106,6 +128,6 @@ TestCase {
         LaunchTestSupport.serveReleases("[]", 200)
         const view = createTemporaryObject(viewComponent, testCase)
         compare(findByName(view, "gotItButton").text, "知道了！")
-        tryCompare(view, "releaseNotes", "No release notes found for version 1.0.", 5000)
+        tryCompare(view, "releaseNotes", "No release notes found for version 1.0.", 10000)
     }
 }
