@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Plovi.Notes"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Plovi.Notes"));
     QGuiApplication::setApplicationVersion(QStringLiteral(PLOVI_VERSION));
+    // The desktop matches the window to its menu entry (org.plovi.Notes.desktop) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PLOVI_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" PLOVI_APP_ID ".svg")));
 
     // One copy per data folder: decided before anything opens the store. A second start
     // hands over to the running copy and quits. Where the lock cannot be made the app runs
