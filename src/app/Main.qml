@@ -8,6 +8,26 @@ Window {
     title: "Plovi.Notes"
     color: Theme.systemBackground
 
+    // Qt's own controls and dialogs (the colour dialog, scroll bars, text cursors) draw with
+    // the window's palette: give it the app's light or dark colours.
+    palette.window: Theme.elevatedBackground
+    palette.windowText: Theme.label
+    palette.base: Theme.groupedCell
+    palette.alternateBase: Theme.systemGray6
+    palette.text: Theme.label
+    palette.button: Theme.dark ? "#3A3A3C" : "#E5E5EA"
+    palette.buttonText: Theme.label
+    palette.brightText: Theme.white
+    palette.light: Theme.dark ? "#2C2C2E" : "#F2F2F7"
+    palette.midlight: Theme.dark ? "#3A3A3C" : "#E5E5EA"
+    palette.mid: Theme.dark ? "#48484A" : "#C7C7CC"
+    palette.dark: Theme.dark ? "#636366" : "#AEAEB2"
+    palette.shadow: Theme.black
+    palette.highlight: Theme.blue
+    palette.highlightedText: Theme.white
+    palette.placeholderText: Theme.placeholderText
+    palette.link: Theme.blue
+
     // The splash is the root screen: it plays the first-launch sequence or presents the
     // home screen at once.
     SplashView {
