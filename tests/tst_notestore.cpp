@@ -521,6 +521,31 @@ private slots:
         QCOMPARE(titles(storedNotes()).size(), 402);
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
     }
+
+    // A store that cannot write from the start says so, shows what is stored, and finds
+    // out by itself when writing works again.
+    void readOnlyAtLaunchClearsOnceWritable()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const QString path = disk.filePath(QStringLiteral("defaults.sqlite3"));
+        {
+            DefaultsStore first(path);
+            NoteStore writer(first);
+            fill(writer, { "stored" });
+        }
+        QVERIFY(disk.setReadOnly(true));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        DefaultsStore defaults(path);
+        NoteStore store(defaults);
+        store.loadNotes();
+        QCOMPARE(titles(store.notes()), QStringList { "stored" });
+        QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::ReadOnly);
+        QVERIFY(!store.hasUnsavedChanges());
+        QVERIFY(disk.setReadOnly(false));
+        QTRY_COMPARE_WITH_TIMEOUT(store.storageProblem(), NoteStore::StorageProblem::None, 20000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNoteStore)

@@ -168,6 +168,12 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &NoteStore::retrySaving);
     m_lastProblem = storageProblem();
     m_lastUnsaved = hasUnsavedChanges();
+    // A store that cannot write from the start (read-only folder, full disk) is tried
+    // again in the background, so its notice goes once writing works.
+    if (m_lastProblem != StorageProblem::None && m_lastProblem != StorageProblem::NewerVersion) {
+        m_retryDelayMs = firstRetryDelayMs;
+        m_retryTimer.start(m_retryDelayMs);
+    }
 }
 
 NoteStore::~NoteStore() = default;
