@@ -45,6 +45,27 @@ Item {
         withAnimation(function () { root.selectedCategory = category })
     }
 
+    // Keyboard: a new note, a new category, and find (into the search field), while no
+    // sheet covers the screen. The menu shows the first two beside its entries.
+    readonly property bool isSheetOpen: isAddingNote || isAddingCategory || selectedNote !== null
+    Shortcut {
+        id: newNoteShortcut
+        sequence: StandardKey.New
+        enabled: root.visible && !root.isSheetOpen
+        onActivated: root.isAddingNote = true
+    }
+    Shortcut {
+        id: newCategoryShortcut
+        sequence: "Ctrl+Shift+N"
+        enabled: root.visible && !root.isSheetOpen
+        onActivated: root.isAddingCategory = true
+    }
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: root.visible && !root.isSheetOpen
+        onActivated: searchBar.focusField()
+    }
+
     Component.onCompleted: if (visible) appear()
     onVisibleChanged: if (visible) appear()
 
@@ -101,8 +122,10 @@ Item {
                 PullDownMenu {
                     id: menu
                     entries: [
-                        { text: qsTrId("add_note"), symbol: "plus", action: function () { root.isAddingNote = true } },
+                        { text: qsTrId("add_note"), symbol: "plus", shortcut: newNoteShortcut.nativeText,
+                          action: function () { root.isAddingNote = true } },
                         { text: qsTrId("add_category"), symbol: "folder.badge.plus",
+                          shortcut: newCategoryShortcut.nativeText,
                           action: function () { root.isAddingCategory = true } }
                     ]
                 }

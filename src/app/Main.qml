@@ -2,6 +2,7 @@ import QtQuick
 import Plovi
 
 Window {
+    id: window
     width: 390
     height: 844
     visible: true
@@ -32,5 +33,12 @@ Window {
     // home screen at once.
     SplashView {
         anchors.fill: parent
+    }
+
+    // Ctrl+Q closes the window, which ends the app (its only window). Written out rather
+    // than StandardKey.Quit: Qt names that key only for some platforms and themes.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: window.close()
     }
 }

@@ -5,7 +5,8 @@ import Plovi
 // true and slides away when it turns false. The content (`content`, a Component) is built
 // anew at every opening, so each opening starts fresh. The user closes it by dragging
 // its top area down, or with Escape; both only emit `dismissed()`, and the presenter
-// answers by putting its controlling state back (which sets `open` to false).
+// answers by putting its controlling state back (which sets `open` to false). A form in
+// the sheet saves with Ctrl+S or Ctrl+Return.
 Item {
     id: sheet
 
@@ -57,6 +58,14 @@ Item {
         }
 
         Keys.onEscapePressed: event => sheet.dismiss()
+
+        // Ctrl+S or Ctrl+Return saves the presented form while its Save is enabled; a form
+        // offers `canSave` and `save()`.
+        Shortcut {
+            sequences: [StandardKey.Save, "Ctrl+Return", "Ctrl+Enter"]
+            enabled: sheet.open && loader.item !== null && loader.item.canSave === true
+            onActivated: loader.item.save()
+        }
         Accessible.role: Accessible.Dialog
 
         onYChanged: {

@@ -4,7 +4,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 
 // A toolbar button that pulls down a menu of entries, each a text with a symbol on its
-// trailing side. `entries`: [{ text, symbol, action }]. Escape or a tap outside closes it.
+// trailing side and, when it has one, its keyboard shortcut before the symbol.
+// `entries`: [{ text, symbol, action, shortcut (optional, as shown) }]. Escape or a tap
+// outside closes it.
 IconButton {
     id: root
 
@@ -22,7 +24,8 @@ IconButton {
         id: popup
         y: root.height + 4
         x: root.width - width
-        width: Math.min(280, Math.max(220, entriesColumn.implicitWidth))
+        // As wide as the entries want, within the window.
+        width: Math.min(Math.max(220, entriesColumn.implicitWidth), Math.max(220, root.Window.width - 16))
         padding: 0
         modal: false
         focus: true
@@ -85,14 +88,24 @@ IconButton {
                         }
                     }
                     contentItem: RowLayout {
-                        spacing: Theme.padding
+                        // A padding's gap after the text, a spacing's between shortcut and symbol.
+                        spacing: Theme.spacing
                         Text {
                             Layout.fillWidth: true
+                            Layout.rightMargin: Theme.padding - Theme.spacing
                             text: entry.text
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.body
                             color: Theme.label
                             elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "shortcutText"
+                            visible: text.length > 0
+                            text: entry.modelData.shortcut || ""
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.subheadline
+                            color: Theme.secondaryLabel
                         }
                         SymbolIcon {
                             name: entry.modelData.symbol

@@ -5,10 +5,17 @@ import QtQuick.Layouts
 
 // The search field of the home screen with a clear button while the text is not empty.
 // `text` is the search text: typing writes it, and the home screen reads and writes it.
+// Escape in the field clears a search (and is left to others when there is none).
 Item {
     id: root
 
     property string text
+
+    // Puts the keyboard in the field with its text selected (the find shortcut).
+    function focusField() {
+        field.forceActiveFocus(Qt.ShortcutFocusReason)
+        field.selectAll()
+    }
 
     implicitHeight: fieldBox.implicitHeight
     implicitWidth: 200
@@ -39,12 +46,19 @@ Item {
             }
             FormTextField {
                 id: field
+                objectName: "searchField"
                 anchors.fill: parent
                 anchors.margins: 10
                 verticalAlignment: TextInput.AlignVCenter
                 text: root.text
                 placeholderText: qsTrId("search")
                 onTextEdited: root.text = text
+                Keys.onEscapePressed: event => {
+                    if (root.text.length > 0)
+                        root.text = ""
+                    else
+                        event.accepted = false
+                }
             }
         }
 
