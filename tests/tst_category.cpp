@@ -119,6 +119,28 @@ private slots:
         QCOMPARE(a.title, QStringLiteral("t"));
         QCOMPARE(a.category, Category::work());
     }
+
+    // A card shows the start of the body, never all of a huge one, and never half a
+    // character.
+    void excerptIsTheStartOfTheBody_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("excerpt");
+        const QString a399 = QString(399, u'a');
+        QTest::newRow("short body whole") << "milk, bread" << "milk, bread";
+        QTest::newRow("exactly the length") << QString(400, u'x') << QString(400, u'x');
+        QTest::newRow("20 MB body") << QString(20 * 1024 * 1024, u'z') << QString(400, u'z');
+        QTest::newRow("emoji across the cut") << a399 + "🙂 and more" << a399 + "🙂";
+        QTest::newRow("combining marks kept") << QString(400, u'e') + "\u0301\u0302 rest" << QString(400, u'e') + "\u0301\u0302";
+    }
+    void excerptIsTheStartOfTheBody()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, excerpt);
+        const Note note(QStringLiteral("t"), content, Category::work());
+        QCOMPARE(note.excerpt(), excerpt);
+        QVERIFY(content.startsWith(note.excerpt()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCategory)

@@ -101,7 +101,7 @@ PlainButton {
             Text {
                 id: excerpt
                 Layout.fillWidth: true
-                text: card.note ? card.note.content : ""
+                text: card.note ? card.note.excerpt : ""
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadline
                 color: Theme.secondaryLabel

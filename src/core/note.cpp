@@ -97,3 +97,15 @@ Note::Note(const QUuid &id, const QString &title, const QString &content, const 
     : id(id), title(title), content(content), category(category)
 {
 }
+
+QString Note::excerpt() const
+{
+    if (content.size() <= excerptLength)
+        return content;
+    qsizetype end = excerptLength;
+    // Keep a surrogate pair, and a letter's combining marks, together.
+    while (end < content.size()
+           && (content.at(end).isLowSurrogate() || QChar::isMark(content.at(end).unicode())))
+        ++end;
+    return content.left(end);
+}

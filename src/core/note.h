@@ -95,12 +95,18 @@ struct Note
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString content MEMBER content)
     Q_PROPERTY(Category category MEMBER category)
+    Q_PROPERTY(QString excerpt READ excerpt)
 
 public:
     QUuid id;
     QString title;
     QString content;
     Category category;
+
+    // The start of the body, enough for a card's two lines: a card lays out only what it
+    // can show, however long the body is. Never cuts a character in two.
+    QString excerpt() const;
+    static constexpr qsizetype excerptLength = 400;
 
     Note() = default;
     // A fresh random (version 4) id is drawn when none is given.
