@@ -2,12 +2,14 @@
 #include "localization.h"
 #include "localizationtranslator.h"
 #include "singleinstance.h"
+#include "windowgeometry.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(PloviPlugin)
@@ -52,6 +54,8 @@ int main(int argc, char *argv[])
     LocalizationTranslator translator;
     QCoreApplication::installTranslator(&translator);
 
+    // The window's place between runs; made before the engine so it outlives the window.
+    QSettings settings;
     QQmlApplicationEngine engine;
     // The Plovi module lives in the resources at :/Plovi.
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -63,7 +67,12 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine, [&engine] { bringToFront(engine); });
+    // The window opens where it was last closed, at the size it had.
+    engine.setInitialProperties(WindowGeometry::initialProperties(settings));
     engine.load(QUrl(QStringLiteral("qrc:/Plovi/Main.qml")));
+    const QList<QObject *> roots = engine.rootObjects();
+    if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first()))
+        WindowGeometry::saveOnClose(window, &settings);
     // Tells a watching test (or a troubleshooter) that the window exists and requests are served.
     if (!engine.rootObjects().isEmpty())
         qCDebug(lcInstance, "window up");
