@@ -60,9 +60,11 @@ QString directoryOf(const QString &path)
 // chosen end and never reached the disk reads as zeros. Only written bytes ever change,
 // which is the power-safe-overwrite guarantee the unix VFS declares to SQLite.
 //
-// Truncation changes bytes like a write does: the blocks it cuts off are kept before it
-// runs, so an unsynced truncation may be undone by the cut; once the file is synced, it
-// holds.
+// Truncation changes the file's size in one step: until the next xSync it reached the
+// disk whole or not at all. If it did not, the file is back to its synced size and bytes
+// from the truncation point on, and nothing written there since survives either (those
+// writes went to blocks the truncation had freed). If it did, the bytes it cut off are
+// gone, and whatever was written there since follows the rules for data above.
 //
 // Names. Creating or deleting a file changes its directory, and that change is only
 // durable once the directory itself is synced. The unix VFS syncs a directory in exactly
@@ -150,6 +152,12 @@ public:
         m_modelError.clear();
         sqlite3_vfs_register(&m_vfs, 1);
     }
+    // Moves the cut to the `n`-th file change from now, counting from 1.
+    void cutAfter(qint64 n)
+    {
+        if (!m_cut)
+            m_cutAt = m_changes + n;
+    }
     bool isCut() const { return m_cut; }
     qint64 changes() const { return m_changes; }
     // Set when the model could not read or write a file it had to.
@@ -171,10 +179,20 @@ public:
             }
             if (!state.exists)
                 continue;
-            const bool currentSize = loss != Loss::Unsynced && random.bounded(2) == 1;
+            bool currentSize = loss != Loss::Unsynced && random.bounded(2) == 1;
             const qint64 torn = loss == Loss::TornBlock && m_lastWrite.path == path ? m_lastWrite.block : -1;
-            writeFile(path, surviving(readFile(path), state, currentSize, [&](qint64 block) {
-                if (loss == Loss::Unsynced)
+            State kept = state;
+            qint64 backFromBlock = std::numeric_limits<qint64>::max();
+            if (state.truncatedTo && (loss == Loss::Unsynced || random.bounded(2) == 0)) {
+                backFromBlock = *state.truncatedTo / blockSize; // the truncation did not reach the disk
+                currentSize = false;
+            } else if (state.truncatedTo) {
+                kept.syncedSize = std::min(kept.syncedSize, *state.truncatedTo);
+                for (auto &[block, old] : kept.before)
+                    old.truncate(std::max<qint64>(0, *state.truncatedTo - block * blockSize));
+            }
+            writeFile(path, surviving(readFile(path), kept, currentSize, [&](qint64 block) {
+                if (loss == Loss::Unsynced || block >= backFromBlock)
                     return 0;
                 if (block == torn)
                     return 1 + int(random.bounded(sectorsPerBlock - 1));
@@ -195,6 +213,8 @@ private:
         // that file has been deleted since (the name may have been given to a new file).
         std::optional<QByteArray> formerImage;
         qint64 syncedSize = 0;
+        // The shortest size a truncation gave the file since the last sync, if any.
+        std::optional<qint64> truncatedTo;
         // Per block written or truncated since the last sync: its bytes at that sync.
         std::map<qint64, QByteArray> before;
     };
@@ -312,6 +332,7 @@ private:
         if (!state.exists) {
             state.exists = true;
             state.before.clear();
+            state.truncatedTo.reset();
             state.syncedSize = 0;
             if (existed) { // there before this round: durable as it is
                 state.existedAtDirSync = true;
@@ -341,6 +362,7 @@ private:
         if (rc == SQLITE_OK && it != self.m_files.end()) {
             it->second.exists = false;
             it->second.syncedSize = 0;
+            it->second.truncatedTo.reset();
             it->second.before.clear();
         }
         if (rc == SQLITE_OK && dirSync)
@@ -379,6 +401,9 @@ private:
             sqlite3_int64 current = 0;
             file.real->pMethods->xFileSize(file.real, &current);
             self.remember(file, std::min(size, current), std::max(size, current));
+            State &state = self.m_files[file.path];
+            if (size < current)
+                state.truncatedTo = std::min(state.truncatedTo.value_or(size), qint64(size));
         }
         return file.real->pMethods->xTruncate(file.real, size);
     }
@@ -397,6 +422,7 @@ private:
         if (rc != SQLITE_OK)
             return rc;
         state.syncedSize = size;
+        state.truncatedTo.reset();
         state.before.clear();
         if (file.syncsDirectory) {
             self.syncDirectory(directoryOf(file.path));
@@ -619,10 +645,31 @@ struct RoundResult
     bool cutInside = false; // the power failed before the round was over
 };
 
-// One round: a fresh file, a workload of `operations` store operations that stops when
-// the power fails at file change `cutAt`, then the cut, and a check of what is left.
+// Where the power fails: at a file change counted from the start of the round, or at a
+// file change counted from the start of one operation.
+struct Cut
+{
+    qint64 atChange = std::numeric_limits<qint64>::max();
+    enum { Anywhere = -1, FirstNotesSave = -2 };
+    int operation = Anywhere; // an operation's number, or FirstNotesSave
+    qint64 changeOfOperation = 0;
+    QString text() const
+    {
+        if (operation == Anywhere && atChange == std::numeric_limits<qint64>::max())
+            return QStringLiteral("cut after closing");
+        if (operation == Anywhere)
+            return QStringLiteral("cut at file change %1").arg(atChange);
+        return QStringLiteral("cut at file change %1 of %2")
+            .arg(changeOfOperation)
+            .arg(operation == FirstNotesSave ? QStringLiteral("the first save of the notes")
+                                             : QStringLiteral("operation %1").arg(operation));
+    }
+};
+
+// One round: a fresh file, a workload of `operations` store operations during which the
+// power fails, then the cut, and a check of what is left.
 RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool unreadableStart, int operations,
-                     qint64 cutAt)
+                     const Cut &cut)
 {
     QTemporaryDir dir(scratchFolder());
     if (!dir.isValid())
@@ -644,7 +691,7 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
             done = int(states.size() - 1);
     };
 
-    vfs.start(cutAt);
+    vfs.start(cut.atChange);
     {
         auto defaults = std::make_unique<DefaultsStore>(path);
         if (unreadableStart) {
@@ -668,7 +715,12 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
                 op = Add;
             if (op == Restart && vfs.isCut())
                 break;
-            if (op == Add || op == Update || op == Delete) {
+            const bool savesNotes = op == Add || op == Update || op == Delete;
+            if (k == cut.operation
+                || (cut.operation == Cut::FirstNotesSave && savesNotes
+                    && next.notesValue != Expected::NotesValue::List))
+                vfs.cutAfter(cut.changeOfOperation);
+            if (savesNotes) {
                 // The first save over an unreadable value keeps it in a backup.
                 if (next.notesValue == Expected::NotesValue::Unreadable)
                     next.backup = true;
@@ -800,27 +852,29 @@ private slots:
         constexpr int operations = 16;
 
         // A first round where the power fails only once the store is closed shows how many
-        // file changes a round makes; the cuts then fall anywhere in that range or just after.
+        // file changes a round makes; half the cuts fall anywhere in that range or just after.
         QStringList failures;
-        const RoundResult whole = runRound(vfs, random, loss, unreadableStart, operations,
-                                           std::numeric_limits<qint64>::max());
+        const RoundResult whole = runRound(vfs, random, loss, unreadableStart, operations, Cut {});
         if (!whole.failure.isEmpty())
             failures << QStringLiteral("round 0 (cut after closing): ") + whole.failure;
         QVERIFY(whole.changes > operations);
 
         int cutsInside = 0;
         for (int round = 1; round < rounds; ++round) {
-            // Every other cut falls in the first quarter, where the file is made and the
-            // first saves (with the backup of an unreadable value) happen.
-            const qint64 range = round % 2 ? whole.changes / 4 : whole.changes + whole.changes / 8;
-            const qint64 cutAt = 1 + qint64(random.bounded(quint32(range)));
-            const RoundResult result = runRound(vfs, random, loss, unreadableStart, operations, cutAt);
+            // Every other cut falls inside one operation, at one of its first file changes;
+            // with an unreadable value stored, inside the first save of the notes, which
+            // also writes the backup.
+            Cut cut;
+            if (round % 2 == 0) {
+                cut.atChange = 1 + qint64(random.bounded(quint32(whole.changes + whole.changes / 8)));
+            } else {
+                cut.operation = unreadableStart ? int(Cut::FirstNotesSave) : int(random.bounded(operations));
+                cut.changeOfOperation = 1 + random.bounded(8);
+            }
+            const RoundResult result = runRound(vfs, random, loss, unreadableStart, operations, cut);
             cutsInside += result.cutInside ? 1 : 0;
             if (!result.failure.isEmpty())
-                failures << QStringLiteral("round %1 (cut at file change %2): %3")
-                                .arg(round)
-                                .arg(cutAt)
-                                .arg(result.failure);
+                failures << QStringLiteral("round %1 (%2): %3").arg(round).arg(cut.text(), result.failure);
         }
         qInfo("seed %u: %d rounds, %d cut during the workload, about %lld file changes per round", seed, rounds,
               cutsInside, whole.changes);
