@@ -52,7 +52,10 @@ Item {
         active: cover.presented || cover.opacity > 0
         sourceComponent: cover.sourceComponent
         focus: true
+        // The presented screen takes the keyboard, so its own buttons answer at once.
+        onLoaded: if (cover.presented) loader.forceActiveFocus()
     }
+    onPresentedChanged: if (presented && loader.item) loader.forceActiveFocus()
 
     Connections {
         target: loader.item

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Plovi
 
 // Lets the user pick the interface language. A tap on a button stores its code under
@@ -38,6 +37,8 @@ Rectangle {
             font.pixelSize: Theme.largeTitle
             font.bold: true
             color: "white"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         Repeater {
@@ -47,10 +48,15 @@ Rectangle {
                 { label: "中文 (Chinese)", code: "zh" }
             ]
 
-            delegate: T.Button {
+            // Buttons take Tab focus, answer Return, Enter and Space, and show a focus ring;
+            // the first has the keyboard when the screen appears.
+            delegate: PlainButton {
                 id: button
                 required property var modelData
+                required property int index
 
+                focus: index === 0
+                focusRadius: 15
                 width: parent.width
                 implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
                 padding: Theme.padding

@@ -82,6 +82,16 @@ Rectangle {
 
     color: "black"
 
+    // The keyboard's way through the first launch: Return, Enter or Space does what a tap
+    // does. (Inside the covers their own buttons take the keys first.)
+    focus: true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            splash.tap()
+            event.accepted = true
+        }
+    }
+
     // The appear action runs when the splash is first on screen, not when it is made: a first
     // launch can spend seconds compiling shaders before its first frame, and the opening
     // animation must not play out unseen meanwhile.
@@ -112,6 +122,16 @@ Rectangle {
 
     TapHandler {
         onTapped: splash.tap()
+    }
+
+    // What a screen reader offers on the splash: one control that continues, as a tap does.
+    Item {
+        objectName: "continueControl"
+        anchors.fill: parent
+        visible: AppSettings.isFirstLaunch && !splash.showLanguageSelection && !splash.isBetweenScreens
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTrId("tap_to_continue")
+        Accessible.onPressAction: splash.tap()
     }
 
     // The particle layer: each dot a white disc in a soft white halo, both fading with the dot.
@@ -177,6 +197,8 @@ Rectangle {
             id: welcome
             objectName: "welcomeText"
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: qsTrId("welcome_message")
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
@@ -196,6 +218,8 @@ Rectangle {
         Text {
             objectName: "appNameText"
             anchors.horizontalCenter: parent.horizontalCenter
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             text: "Plovi.Notes"
             textFormat: Text.PlainText
             font.family: Theme.fontFamily

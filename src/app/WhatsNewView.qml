@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Plovi
 
@@ -60,6 +59,8 @@ Item {
                 Layout.maximumWidth: parent.width
                 padding: Theme.padding
                 text: qsTrId("whats_new")
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -86,6 +87,8 @@ Item {
                 Text {
                     id: notes
                     objectName: "notes"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: notesArea.width
                     padding: Theme.padding
                     text: view.releaseNotes
@@ -98,9 +101,11 @@ Item {
                 }
             }
 
-            T.Button {
+            PlainButton {
                 id: gotIt
                 objectName: "gotItButton"
+                focus: true
+                focusRadius: 15
                 Layout.fillWidth: true
                 Layout.margins: Theme.padding
                 implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding

@@ -163,5 +163,9 @@
         <source>Dismiss</source>
         <translation>Dismiss</translation>
     </message>
+    <message id="tap_to_continue">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
 </context>
 </TS>

@@ -163,5 +163,9 @@
         <source>Dismiss</source>
         <translation>Закрыть</translation>
     </message>
+    <message id="tap_to_continue">
+        <source>Continue</source>
+        <translation>Продолжить</translation>
+    </message>
 </context>
 </TS>

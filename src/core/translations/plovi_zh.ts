@@ -163,5 +163,9 @@
         <source>Dismiss</source>
         <translation>关闭</translation>
     </message>
+    <message id="tap_to_continue">
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
 </context>
 </TS>
