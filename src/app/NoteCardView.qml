@@ -22,6 +22,8 @@ PlainButton {
     padding: Theme.padding
     focusRadius: 10
     text: note ? note.title : ""
+    // Read out after the title: the start of the body, as the card shows it.
+    Accessible.description: note ? note.excerpt : ""
 
     // Deletes the card's note, found in the store by its id (never by list position);
     // nothing happens when the store no longer has it.
@@ -123,7 +125,7 @@ PlainButton {
             color: Theme.red
             glowRadius: 10
             size: Theme.title2 + 4
-            accessibleName: "Delete note"
+            accessibleName: qsTrId("delete_note_named").arg(card.note ? card.note.title : "")
             onClicked: card.deleteNote()
         }
     }

@@ -120,10 +120,13 @@ Item {
             }
 
             Text {
+                objectName: "bodyText"
                 visible: !root.isEditing
                 Layout.fillWidth: true
                 text: root.content
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.pixelSize: Theme.body
                 color: Theme.secondaryLabel
                 wrapMode: Text.Wrap

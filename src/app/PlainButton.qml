@@ -3,8 +3,8 @@ import Plovi
 import QtQuick.Controls.Basic
 
 // The base of every button here: takes Tab focus, activates with Space (the control's
-// own), Enter and Return, names itself to assistive technology by its text, and draws a
-// focus ring while focused from the keyboard.
+// own), Enter, Return and the accessible press action, names itself to assistive
+// technology by its text, and draws a focus ring while focused from the keyboard.
 AbstractButton {
     id: control
 
@@ -17,6 +17,8 @@ AbstractButton {
 
     Keys.onReturnPressed: event => { if (control.enabled) control.clicked() }
     Keys.onEnterPressed: event => { if (control.enabled) control.clicked() }
+    // A screen reader's, voice control's or switch access's "Press" does what a click does.
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     Rectangle {
         z: 100

@@ -53,7 +53,7 @@ Item {
         function trashOf(card) {
             let found = null
             const walk = it => {
-                if (it.hasOwnProperty("accessibleName") && it.accessibleName === "Delete note")
+                if (it.hasOwnProperty("accessibleName") && it.accessibleName.startsWith("Delete note"))
                     found = it
                 for (let i = 0; i < it.children.length; ++i)
                     walk(it.children[i])
@@ -72,6 +72,27 @@ Item {
             }
             walk(card)
             return found
+        }
+
+        // A screen reader hears the title, then the start of the body; the delete button
+        // names its note; "Press" on either does what a click does.
+        function test_accessibleNamesAndActions() {
+            store.addNote("Groceries", "Milk, bread, coffee", Categories.personal)
+            store.addNote("Other", "x", Categories.work)
+            const card = makeCard(store.notes[0])
+            compare(card.Accessible.name, "Groceries")
+            compare(card.Accessible.description, "Milk, bread, coffee")
+            const trash = trashOf(card)
+            compare(trash.Accessible.name, "Delete note Groceries")
+            TestSupport.setLanguage("ru")
+            compare(trash.Accessible.name, "Удалить заметку «Groceries»")
+            TestSupport.setLanguage("en")
+
+            card.Accessible.pressAction()
+            compare(selectSpy.count, 1)
+            trash.Accessible.pressAction()
+            tryCompare(store, "noteCount", 1, 10000)
+            compare(store.notes[0].title, "Other")
         }
 
         function test_tapSelectsTrashDeletesById() {

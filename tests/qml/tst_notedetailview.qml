@@ -71,6 +71,11 @@ Item {
             verify(!doneButton(view).visible)
             verify(!field(view, "Title").visible)
             compare(shownTitle(view).text, "Title")
+            // The body is read out too, not only the title.
+            const body = find(view, it => it.objectName === "bodyText")
+            verify(body.visible)
+            compare(body.Accessible.name, store.notes[1].content)
+            compare(body.Accessible.role, Accessible.StaticText)
         }
 
         function test_doneSaves_data() {

@@ -167,5 +167,9 @@
         <source>Continue</source>
         <translation>Continue</translation>
     </message>
+    <message id="delete_note_named">
+        <source>Delete note %1</source>
+        <translation>Delete note %1</translation>
+    </message>
 </context>
 </TS>

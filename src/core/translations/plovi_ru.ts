@@ -167,5 +167,9 @@
         <source>Continue</source>
         <translation>Продолжить</translation>
     </message>
+    <message id="delete_note_named">
+        <source>Delete note %1</source>
+        <translation>Удалить заметку «%1»</translation>
+    </message>
 </context>
 </TS>

@@ -167,5 +167,9 @@
         <source>Continue</source>
         <translation>继续</translation>
     </message>
+    <message id="delete_note_named">
+        <source>Delete note %1</source>
+        <translation>删除笔记“%1”</translation>
+    </message>
 </context>
 </TS>
