@@ -127,13 +127,9 @@ void DefaultsStore::open()
         rc = connect(Access::ReadWrite);
     }
     if (rc != SQLITE_OK && isNotWritableCode(rc)) {
-        // A read-only file or folder: show what is there. Without a writable folder SQLite
-        // cannot make the WAL index, so the last resort reads the file as it lies.
-        rc = connect(Access::ReadOnly);
-        if (rc != SQLITE_OK && !isDamagedCode(rc))
-            rc = connect(Access::Immutable);
-        if (rc == SQLITE_OK || m_failure == Failure::None)
-            setFailure(Failure::ReadOnly);
+        // A read-only file or folder: show what is there.
+        rc = connectForReading();
+        setFailure(Failure::ReadOnly);
     }
     if (rc != SQLITE_OK && m_failure == Failure::None)
         setFailureFromCode(rc);
@@ -150,6 +146,14 @@ void DefaultsStore::open()
     if (m_failure != Failure::None)
         qCWarning(lcDefaults, "the settings database at %s cannot be written now (%s)", qPrintable(m_path),
                   QMetaEnum::fromType<Failure>().valueToKey(int(m_failure)));
+}
+
+// Opens the file for reading only. Without a writable folder SQLite cannot make the WAL
+// index, so the last resort reads the file as it lies.
+int DefaultsStore::connectForReading()
+{
+    const int rc = connect(Access::ReadOnly);
+    return rc == SQLITE_OK || isDamagedCode(rc) ? rc : connect(Access::Immutable);
 }
 
 // Opens one connection and makes it ready. Returns SQLITE_OK when values can be read;
@@ -613,8 +617,7 @@ bool DefaultsStore::beginWrite()
         const int rc = connect(Access::ReadWrite);
         if (rc != SQLITE_OK) {
             // Keep reading what can be read while writing stays impossible.
-            if (connect(Access::ReadOnly) != SQLITE_OK)
-                connect(Access::Immutable);
+            connectForReading();
             setFailureFromCode(rc);
         }
         if (!m_writable)

@@ -123,6 +123,7 @@ private:
     enum class Access { ReadWrite, ReadOnly, Immutable };
     void open();
     int connect(Access access);
+    int connectForReading();
     int setUpSchema();
     int prepareStatements();
     bool beginWrite();

@@ -155,6 +155,52 @@ QList<QByteArrayView> arrayElements(QByteArrayView json)
     return elements;
 }
 
+QUuid idOf(const Note &note)
+{
+    return note.id;
+}
+
+QUuid idOf(const Category &category)
+{
+    return category.id();
+}
+
+// Appends to `list` every item of `from` whose id `list` does not have yet, in order.
+template <typename T>
+void appendMissing(QList<T> &list, const QList<T> &from)
+{
+    QSet<QUuid> ids;
+    for (const T &item : std::as_const(list))
+        ids.insert(idOf(item));
+    for (const T &item : from) {
+        if (!ids.contains(idOf(item)))
+            list.append(item);
+    }
+}
+
+// The items of a kept copy that decode one by one and whose id `list` does not have yet,
+// in stored order; `skipped` counts the elements that do not decode.
+template <typename T, typename Decode>
+QList<T> recoverable(const QList<T> &list, QByteArrayView kept, Decode decode, int &skipped)
+{
+    QSet<QUuid> ids;
+    for (const T &item : list)
+        ids.insert(idOf(item));
+    QList<T> found;
+    for (QByteArrayView element : arrayElements(kept)) {
+        auto decoded = decode(element);
+        if (!decoded.ok()) {
+            ++skipped;
+            continue;
+        }
+        if (ids.contains(idOf(*decoded.value)))
+            continue;
+        ids.insert(idOf(*decoded.value));
+        found.append(std::move(*decoded.value));
+    }
+    return found;
+}
+
 } // namespace
 
 NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
@@ -379,22 +425,14 @@ bool NoteStore::writeCategories()
 // in memory since is kept after them, so neither side is lost.
 bool NoteStore::catchUpUnreadNotes()
 {
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
+    QList<QByteArray> parts;
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState,
+                                 &parts);
     if (m_notesState.unread)
         return false;
     if (loaded) {
-        QSet<QUuid> ids;
-        for (const Note &note : std::as_const(*loaded))
-            ids.insert(note.id);
-        for (const Note &note : std::as_const(m_notes)) {
-            if (!ids.contains(note.id))
-                loaded->append(note);
-        }
-        m_loadedParts.clear();
-        m_notes = std::move(*loaded);
-        m_derived = QList<Derived>(m_notes.size());
-        emit notesReset();
-        emit notesChanged();
+        appendMissing(*loaded, m_notes);
+        replaceNotes(std::move(*loaded), parts);
     }
     return true;
 }
@@ -406,13 +444,7 @@ bool NoteStore::catchUpUnreadCategories()
     if (m_categoriesState.unread)
         return false;
     if (loaded) {
-        QSet<QUuid> ids;
-        for (const Category &category : std::as_const(*loaded))
-            ids.insert(category.id());
-        for (const Category &category : std::as_const(m_categories)) {
-            if (!ids.contains(category.id()))
-                loaded->append(category);
-        }
+        appendMissing(*loaded, m_categories);
         m_categories = std::move(*loaded);
         emit categoriesChanged();
     }
@@ -491,48 +523,27 @@ void NoteStore::updateStorageStatus()
 
 QVariantMap NoteStore::recover()
 {
-    int notes = 0;
-    int categories = 0;
     int skipped = 0;
+    qsizetype notes = 0;
+    qsizetype categories = 0;
     if (m_keptNotes) {
-        QSet<QUuid> ids;
-        for (const Note &note : std::as_const(m_notes))
-            ids.insert(note.id);
-        for (QByteArrayView element : arrayElements(m_keptNotes->bytes)) {
-            auto decoded = StoredForm::decodeNote(element);
-            if (!decoded.ok()) {
-                ++skipped;
-                continue;
-            }
-            if (ids.contains(decoded.value->id))
-                continue;
-            ids.insert(decoded.value->id);
-            m_notes.append(std::move(*decoded.value));
+        const QList<Note> found = recoverable(m_notes, m_keptNotes->bytes, StoredForm::decodeNote, skipped);
+        for (const Note &note : found) {
+            m_notes.append(note);
             m_derived.append(Derived {});
             emit noteInserted(int(m_notes.size() - 1));
-            ++notes;
         }
+        notes = found.size();
         m_keptNotes.reset();
         m_notesState.unsaved = true;
         if (notes)
             emit notesChanged();
     }
     if (m_keptCategories) {
-        QSet<QUuid> ids;
-        for (const Category &category : std::as_const(m_categories))
-            ids.insert(category.id());
-        for (QByteArrayView element : arrayElements(m_keptCategories->bytes)) {
-            auto decoded = StoredForm::decodeCategory(element);
-            if (!decoded.ok()) {
-                ++skipped;
-                continue;
-            }
-            if (ids.contains(decoded.value->id()))
-                continue;
-            ids.insert(decoded.value->id());
-            m_categories.append(std::move(*decoded.value));
-            ++categories;
-        }
+        const QList<Category> found =
+            recoverable(m_categories, m_keptCategories->bytes, StoredForm::decodeCategory, skipped);
+        m_categories.append(found);
+        categories = found.size();
         m_keptCategories.reset();
         m_categoriesState.unsaved = true;
         if (categories)
@@ -540,8 +551,8 @@ QVariantMap NoteStore::recover()
     }
     emit recoveryChanged();
     saveUnsaved();
-    return { { QStringLiteral("notes"), notes },
-             { QStringLiteral("categories"), categories },
+    return { { QStringLiteral("notes"), int(notes) },
+             { QStringLiteral("categories"), int(categories) },
              { QStringLiteral("skipped"), skipped } };
 }
 
@@ -554,7 +565,8 @@ void NoteStore::addCategory(const Category &category)
 
 template <typename T, typename Decode>
 std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                            std::optional<Unreadable> &kept, ListState &state)
+                                            std::optional<Unreadable> &kept, ListState &state,
+                                            QList<QByteArray> *parts)
 {
     bool readable = true;
     const auto stored = m_defaults.stored(QString::fromLatin1(key), &readable);
@@ -569,7 +581,8 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
         auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
             unreadable.reset();
-            m_loadedParts = stored->parts;
+            if (parts)
+                *parts = stored->parts;
             return std::move(decoded.value);
         }
         qCWarning(lcNoteStore, "the stored \"%s\" cannot be read: %s", key, qPrintable(decoded.error.toString()));
@@ -589,29 +602,34 @@ void NoteStore::loadNotes()
     // Unsaved changes are newer than what is stored.
     if (m_notesState.unsaved)
         return;
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
-    if (!loaded)
-        return;
-    m_notes = std::move(*loaded);
+    QList<QByteArray> parts;
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState,
+                                 &parts);
+    if (loaded)
+        replaceNotes(std::move(*loaded), parts);
+}
+
+// Takes a list read from the store. Notes stored as "[", note, ",", note, ..., "]" keep
+// their stored bytes as their encoding, so the first save after a load writes only what
+// changed; every note's search texts are prepared before the first keystroke.
+void NoteStore::replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts)
+{
+    m_notes = std::move(notes);
     m_derived = QList<Derived>(m_notes.size());
-    // Notes stored as "[", note, ",", note, ..., "]" keep their stored bytes as their
-    // encoding, so the first save after a load writes only what changed.
     const qsizetype n = m_notes.size();
     const auto isArrayOfParts = [&] {
-        if (n == 0 || m_loadedParts.size() != 2 * n + 1 || m_loadedParts.constFirst() != "["
-            || m_loadedParts.constLast() != "]")
+        if (n == 0 || parts.size() != 2 * n + 1 || parts.constFirst() != "[" || parts.constLast() != "]")
             return false;
         for (qsizetype i = 1; i < n; ++i) {
-            if (m_loadedParts[2 * i] != ",")
+            if (parts[2 * i] != ",")
                 return false;
         }
         return true;
     };
     if (isArrayOfParts()) {
         for (qsizetype i = 0; i < n; ++i)
-            m_derived[i].encoded = m_loadedParts[2 * i + 1];
+            m_derived[i].encoded = parts[2 * i + 1];
     }
-    m_loadedParts.clear();
     prepareSearch();
     emit notesReset();
     emit notesChanged();
@@ -625,7 +643,6 @@ void NoteStore::loadCategories()
                                      m_keptCategories, m_categoriesState);
     if (!loaded)
         return;
-    m_loadedParts.clear();
     m_categories = std::move(*loaded);
     emit categoriesChanged();
 }

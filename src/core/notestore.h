@@ -159,7 +159,9 @@ private:
     void updateStorageStatus();
     template <typename T, typename Decode>
     std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                     std::optional<Unreadable> &kept, ListState &state);
+                                     std::optional<Unreadable> &kept, ListState &state,
+                                     QList<QByteArray> *parts = nullptr);
+    void replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts);
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
 
@@ -173,8 +175,6 @@ private:
     std::optional<Unreadable> m_keptNotes;
     std::optional<Unreadable> m_keptCategories;
     QString m_lastBackupKey;
-    // The parts of the list read by the last load, until loadNotes() has used them.
-    QList<QByteArray> m_loadedParts;
     ListState m_notesState;
     ListState m_categoriesState;
     QTimer m_retryTimer;
