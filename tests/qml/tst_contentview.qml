@@ -364,6 +364,63 @@ Item {
             tryCompare(home, "isAddingNote", false, 10000)
         }
 
+        // The list's visible rows, top to bottom, as drawn.
+        function drawnRows(home) {
+            const list = findAll(home, it => it.objectName === "noteList")[0]
+            return findAll(list.contentItem, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
+                                                 && it.visible && it.opacity > 0)
+                   .sort((a, b) => a.y - b.y)
+        }
+
+        // A chip and then "All" again: once the rows settle, each starts below the one before
+        // it, with the gap between cards kept, and no row is still translated or faded.
+        function test_rowsKeepTheirPlacesAfterAChipRoundTrip_data() {
+            return [{ tag: "after the rows settle", settle: true },
+                    { tag: "while the rows still move", settle: false }]
+        }
+
+        function test_rowsKeepTheirPlacesAfterAChipRoundTrip(data) {
+            const longBody = "A body long enough to wrap onto a second line of the card, and then some more words."
+            storeNotes([["One", longBody, Categories.personal], ["Two", "b", Categories.work],
+                        ["Three", longBody, Categories.ideas], ["Four", longBody, Categories.work],
+                        ["Five", "e", Categories.other]])
+            const home = makeHome()
+            const all = chips(home)[0]
+            const work = chips(home).find(c => c.text === "Work")
+
+            mouseClick(work)
+            compare(listedTitles(home), ["Two", "Four"])
+            if (data.settle)
+                tryVerify(() => rowsSettled(home), 10000, "rows settled after Work")
+            mouseClick(all)
+            tryVerify(() => rowsSettled(home), 10000, "rows settled after All")
+            tryVerify(() => drawnRows(home).length === 5, 10000, "five rows drawn")
+            const rows = drawnRows(home)
+            compare(rows.map(r => r.note.title), ["One", "Two", "Three", "Four", "Five"])
+            for (let i = 1; i < rows.length; ++i) {
+                verify(rows[i].y >= rows[i - 1].y + rows[i - 1].height,
+                       rows[i].note.title + " starts at " + rows[i].y + ", below " + rows[i - 1].note.title
+                       + " at " + rows[i - 1].y + " + " + rows[i - 1].height)
+            }
+        }
+
+        // While a chip's filter animates, the rows that leave are drawn under those that stay.
+        function test_leavingRowsPassUnderStayingRows() {
+            storeNotes([["One", "a", Categories.personal], ["Two", "b", Categories.work],
+                        ["Three", "c", Categories.ideas], ["Four", "d", Categories.work]])
+            const home = makeHome()
+            mouseClick(chips(home).find(c => c.text === "Work"))
+            const leaving = () => drawnRows(home).filter(r => r.note.title !== "Two" && r.note.title !== "Four" && r.opacity < 1)
+            tryVerify(() => leaving().length > 0, 10000, "rows are leaving")
+            const staying = drawnRows(home).filter(r => r.note.title === "Two" || r.note.title === "Four")
+            compare(staying.length, 2)
+            for (const gone of leaving()) {
+                for (const kept of staying)
+                    verify(gone.z < kept.z, gone.note.title + " (z " + gone.z + ") under " + kept.note.title + " (z " + kept.z + ")")
+            }
+            tryVerify(() => rowsSettled(home), 10000, "rows settled")
+        }
+
         function test_deleteFromCardRemovesRow() {
             storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
             const home = makeHome()

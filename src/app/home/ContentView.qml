@@ -202,6 +202,7 @@ Item {
 
         ListView {
             id: noteList
+            objectName: "noteList"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -240,6 +241,8 @@ Item {
             }
             remove: Transition {
                 enabled: root.isAnimatingRows
+                // Leaving rows pass under the rows that stay, never over their texts.
+                PropertyAction { property: "z"; value: -1 }
                 NumberAnimation { property: "slide"; from: 0; to: -60; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
                 NumberAnimation { property: "opacity"; to: 0; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Plovi
-import QtQuick.Layouts
 
 // The card of one note in the home list: category symbol, title, the first two lines of
 // the body and the category badge, with a delete button at the trailing edge. A tap
@@ -56,22 +55,24 @@ PlainButton {
         color: Theme.withOpacity(Theme.secondarySystemBackground, 0.8)
     }
 
-    // Laid out by hand rather than in a RowLayout, which keeps the height the column had
-    // in its first, zero-width pass (wrapped texts are tall then).
     contentItem: Item {
         implicitHeight: Math.max(column.implicitHeight, trash.implicitHeight)
 
-        ColumnLayout {
+        // Header, excerpt and badge stacked by bindings alone, not a layout: the card's
+        // height must be right the moment the list creates it, or the list places the
+        // rows below it by a height that later grows and the cards overlap. A layout (or
+        // a positioner) settles only in its polish pass, after the list has placed them.
+        Item {
             id: column
             width: parent.width - trash.width - Theme.spacing
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            implicitHeight: badge.y + badge.implicitHeight
 
-            // Header: symbol and title. Laid out by hand: a wrapped text inside a RowLayout
-            // keeps the height of its first, narrow layout pass.
+            // Header: symbol and title.
             Item {
-                Layout.fillWidth: true
-                implicitHeight: Math.max(cardIcon.height, titleText.implicitHeight)
+                id: header
+                width: parent.width
+                height: Math.max(cardIcon.height, titleText.implicitHeight)
 
                 SymbolIcon {
                     id: cardIcon
@@ -102,7 +103,8 @@ PlainButton {
 
             Text {
                 id: excerpt
-                Layout.fillWidth: true
+                y: header.height + 8
+                width: parent.width
                 text: card.note ? card.note.excerpt : ""
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadline
@@ -113,6 +115,8 @@ PlainButton {
             }
 
             CategoryBadge {
+                id: badge
+                y: excerpt.y + excerpt.height + 8
                 category: card.category
             }
         }
