@@ -169,6 +169,47 @@ private slots:
         QCOMPARE(removed.at(0).at(0).value<QList<int>>(), (QList<int> { 0, 3 }));
     }
 
+    // Undo of a delete: the note comes back where it was, whole, and is saved; a note
+    // that is still there is not doubled.
+    void restoreNote_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("first, back to 0") << 0 << 0 << QStringList { "a", "b", "c" };
+        QTest::newRow("middle, back to 1") << 1 << 1 << QStringList { "a", "b", "c" };
+        QTest::newRow("last, back to 2") << 2 << 2 << QStringList { "a", "b", "c" };
+        QTest::newRow("past the end goes last") << 0 << 99 << QStringList { "b", "c", "a" };
+        QTest::newRow("negative goes first") << 2 << -5 << QStringList { "c", "a", "b" };
+    }
+    void restoreNote()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, position);
+        QFETCH(QStringList, after);
+        NoteStore store;
+        store.addNote(QStringLiteral("a"), QStringLiteral("body a"), Category::work());
+        store.addNote(QStringLiteral("b"), QStringLiteral("body b"), Category::ideas());
+        store.addNote(QStringLiteral("c"), QStringLiteral("body c"), Category::other());
+        const Note gone = store.notes()[deleted];
+        QVERIFY(store.deleteNoteWithId(gone.id));
+        QSignalSpy inserted(&store, &NoteStore::noteInserted);
+        QVERIFY(store.restoreNote(gone, position));
+        QCOMPARE(titles(store.notes()), after);
+        QCOMPARE(titles(storedNotes()), after);
+        const int at = store.indexOfNote(gone.id);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(0).toInt(), at);
+        for (const Note &back : { store.notes()[at], storedNotes()[at] }) {
+            QCOMPARE(back.id, gone.id);
+            QCOMPARE(back.title, gone.title);
+            QCOMPARE(back.content, gone.content);
+            QCOMPARE(back.category, gone.category);
+        }
+        QVERIFY(!store.restoreNote(gone, 0));
+        QCOMPARE(titles(store.notes()), after);
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("query");

@@ -323,6 +323,19 @@ bool NoteStore::deleteNoteWithId(const QUuid &id)
     return true;
 }
 
+bool NoteStore::restoreNote(const Note &note, int position)
+{
+    if (note.id.isNull() || indexOfNote(note.id) >= 0)
+        return false;
+    position = std::clamp(position, 0, int(m_notes.size()));
+    m_notes.insert(position, note);
+    m_derived.insert(position, Derived {});
+    emit noteInserted(position);
+    emit notesChanged();
+    saveNotes();
+    return true;
+}
+
 int NoteStore::indexOfNote(const QUuid &id) const
 {
     for (qsizetype i = 0; i < m_notes.size(); ++i) {

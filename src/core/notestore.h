@@ -74,6 +74,9 @@ public:
     void deleteNote(const QSet<int> &positions);
     // Removes the first note with this id; returns whether one was found.
     Q_INVOKABLE bool deleteNoteWithId(const QUuid &id);
+    // Puts a deleted note back at `position` (clamped to the list) with its id and texts,
+    // then saves. Refused (false) when a note with that id is already in the list.
+    Q_INVOKABLE bool restoreNote(const Note &note, int position);
     // Position of the first note with this id, or -1.
     Q_INVOKABLE int indexOfNote(const QUuid &id) const;
 

@@ -421,6 +421,73 @@ Item {
             tryVerify(() => rowsSettled(home), 10000, "rows settled")
         }
 
+        function test_undoDelete_data() {
+            return [{ tag: "Undo button", how: "button" },
+                    { tag: "Undo shortcut", how: "shortcut" },
+                    { tag: "accessible press", how: "press" }]
+        }
+
+        // Undo after a delete puts the note back at its old position with its id, texts and
+        // category, and saves.
+        function test_undoDelete(data) {
+            storeNotes([["One", "1", Categories.work], ["Two", "body two", Categories.ideas],
+                        ["Three", "3", Categories.personal]])
+            const home = makeHome()
+            const notice = findAll(home, it => it.objectName === "deletedNotice")[0]
+            verify(!notice.visible)
+            const before = TestSupport.storedNotes()
+            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+                         .find(c => c.note.title === "Two")
+            mouseClick(findAll(card, it => it.hasOwnProperty("symbol") && it.accessibleName !== undefined
+                                             && it.accessibleName.indexOf("Two") >= 0)[0])
+            compare(TestSupport.storedNotes().map(n => n.title), ["One", "Three"])
+            tryVerify(() => notice.visible && notice.opacity === 1, 10000, "the notice shows")
+            const message = findAll(notice, it => it.objectName === "deletedMessage")[0]
+            compare(message.text, "Note deleted")
+            const undo = findAll(notice, it => it.objectName === "undoButton")[0]
+            compare(undo.text, "Undo")
+            if (data.how === "button")
+                mouseClick(undo)
+            else if (data.how === "shortcut")
+                keySequence(StandardKey.Undo)
+            else
+                undo.Accessible.pressAction()
+            compare(listedTitles(home), ["One", "Two", "Three"])
+            const after = TestSupport.storedNotes()
+            compare(after.length, 3)
+            compare(after[1].id, before[1].id)
+            compare(after[1].title, "Two")
+            compare(after[1].content, "body two")
+            compare(after[1].category, before[1].category)
+            tryVerify(() => !notice.visible, 10000, "the notice goes")
+            tryVerify(() => rowsSettled(home), 10000, "rows settled")
+        }
+
+        function test_undoEnds_data() {
+            return [{ tag: "after its time", how: "time" },
+                    { tag: "at the next change", how: "add" }]
+        }
+
+        // The offer ends by itself or with the next change; the shortcut then does nothing.
+        function test_undoEnds(data) {
+            storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
+            const home = makeHome()
+            const notice = findAll(home, it => it.objectName === "deletedNotice")[0]
+            if (data.how === "time")
+                notice.timeout = 50
+            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+                         .find(c => c.note.title === "One")
+            card.deleteNote()
+            verify(notice.offered)
+            if (data.how === "add")
+                home.noteStore.addNote("Three", "3", Categories.ideas)
+            tryVerify(() => !notice.offered && !notice.visible, 10000, "the offer ended")
+            keySequence(StandardKey.Undo)
+            const expected = data.how === "add" ? ["Two", "Three"] : ["Two"]
+            compare(listedTitles(home), expected)
+            compare(TestSupport.storedNotes().map(n => n.title), expected)
+        }
+
         function test_deleteFromCardRemovesRow() {
             storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
             const home = makeHome()

@@ -166,6 +166,14 @@ Item {
             shoot(home, "detail-editing-" + suffix)
             home.selectedNote = null
 
+            // The notice after a delete, with its Undo.
+            const firstCard = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
+            firstCard.deleteNote()
+            const deleted = findAll(home, it => it.objectName === "deletedNotice")[0]
+            tryVerify(() => deleted.opacity === 1, 10000, "the deleted notice shows")
+            shoot(home, "home-deleted-" + suffix)
+            verify(deleted.undo())
+
             home.searchQuery = data.language === "en" ? "milk" : data.language === "ru" ? "молоко" : "牛奶"
             shoot(home, "home-search-" + suffix)
         }

@@ -60,6 +60,12 @@ Item {
         enabled: root.visible && !root.isSheetOpen
         onActivated: root.isAddingCategory = true
     }
+    // Undo of the last delete, while its notice shows.
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: root.visible && !root.isSheetOpen && deletedNotice.offered
+        onActivated: root.withAnimation(function () { deletedNotice.undo() })
+    }
     Shortcut {
         sequence: StandardKey.Find
         enabled: root.visible && !root.isSheetOpen
@@ -229,6 +235,7 @@ Item {
                     noteStore: root.noteStore
                     withAnimation: root.withAnimation
                     onSelectNote: n => root.selectedNote = n
+                    onDeleted: (n, position) => deletedNotice.offer(n, position)
                 }
             }
 
@@ -253,6 +260,17 @@ Item {
                 NumberAnimation { property: "slide"; to: 0; duration: Theme.animationDuration }
             }
         }
+    }
+
+    DeletedNotice {
+        id: deletedNotice
+        objectName: "deletedNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.padding
+        z: 1
+        noteStore: root.noteStore
+        enabled: !root.isSheetOpen
     }
 
     // Sheets, in this order: add note, add category, note detail.

@@ -14,6 +14,8 @@ PlainButton {
     property var withAnimation: function (change) { change() }
 
     signal selectNote(var note)
+    // After the trash button deleted the note that stood at `position` in the store.
+    signal deleted(var note, int position)
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
@@ -29,11 +31,12 @@ PlainButton {
     function deleteNote() {
         if (!note || !noteStore)
             return
-        const id = note.id
+        const gone = note
         const store = noteStore
         withAnimation(function () {
-            if (store.indexOfNote(id) >= 0)
-                store.deleteNoteWithId(id)
+            const at = store.indexOfNote(gone.id)
+            if (at >= 0 && store.deleteNoteWithId(gone.id))
+                card.deleted(gone, at)
         })
     }
 

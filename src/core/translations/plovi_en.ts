@@ -163,6 +163,14 @@
         <source>Dismiss</source>
         <translation>Dismiss</translation>
     </message>
+    <message id="note_deleted">
+        <source>Note deleted</source>
+        <translation>Note deleted</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
     <message id="tap_to_continue">
         <source>Continue</source>
         <translation>Continue</translation>

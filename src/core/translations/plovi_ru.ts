@@ -163,6 +163,14 @@
         <source>Dismiss</source>
         <translation>Закрыть</translation>
     </message>
+    <message id="note_deleted">
+        <source>Note deleted</source>
+        <translation>Заметка удалена</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
     <message id="tap_to_continue">
         <source>Continue</source>
         <translation>Продолжить</translation>

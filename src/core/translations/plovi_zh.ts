@@ -163,6 +163,14 @@
         <source>Dismiss</source>
         <translation>关闭</translation>
     </message>
+    <message id="note_deleted">
+        <source>Note deleted</source>
+        <translation>笔记已删除</translation>
+    </message>
+    <message id="undo">
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
     <message id="tap_to_continue">
         <source>Continue</source>
         <translation>继续</translation>

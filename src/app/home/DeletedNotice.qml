@@ -1,0 +1,113 @@
+import QtQuick
+import Plovi
+
+// The short notice at the bottom of home after a card deleted its note: "Note deleted" with
+// an Undo action. It stays for `timeout` milliseconds, or until the notes change in any
+// other way; Undo, or the Undo shortcut while it shows, puts the note back at the position
+// it had, with its id, texts and category, and the store saves that at once. The delete
+// itself was saved when it happened.
+Rectangle {
+    id: notice
+
+    property NoteStore noteStore
+    property int timeout: 5000
+    // The note that was deleted and where it stood in the store, while Undo is offered.
+    property var note: null
+    property int position: -1
+    readonly property bool offered: note !== null
+
+    // After Undo, with the note that came back.
+    signal restored(var note)
+
+    function offer(deletedNote, deletedPosition) {
+        note = deletedNote
+        position = deletedPosition
+        hideTimer.restart()
+    }
+
+    function withdraw() {
+        hideTimer.stop()
+        note = null
+        position = -1
+    }
+
+    // Puts the note back; false when nothing was offered or the store already has it.
+    function undo() {
+        if (!offered || !noteStore)
+            return false
+        const back = note
+        const at = position
+        withdraw()
+        if (!noteStore.restoreNote(back, at))
+            return false
+        restored(back)
+        return true
+    }
+
+    width: Math.min(parent ? parent.width - 2 * Theme.padding : 360, 480)
+    implicitHeight: Math.max(message.implicitHeight, undoButton.implicitHeight) + 2 * 8
+    radius: 14
+    // The same dark card in light and dark mode, lifted a little from a dark screen.
+    color: Theme.dark ? "#3A3A3C" : "#1C1C1E"
+    opacity: offered ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 200 } }
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message.text
+
+    // Any later change of the notes (an add, an edit, another delete) ends the offer; the
+    // delete that made it came before offer() was called.
+    Connections {
+        target: notice.noteStore
+        enabled: notice.offered
+        function onNotesChanged() { notice.withdraw() }
+    }
+
+    Timer {
+        id: hideTimer
+        interval: notice.timeout
+        onTriggered: notice.withdraw()
+    }
+
+    Text {
+        id: message
+        objectName: "deletedMessage"
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.padding
+        anchors.right: undoButton.left
+        anchors.rightMargin: Theme.spacing
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTrId("note_deleted")
+        textFormat: Text.PlainText
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.subheadline
+        color: "#FFFFFF"
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+
+    PlainButton {
+        id: undoButton
+        objectName: "undoButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 8
+        focusRadius: 6
+        text: qsTrId("undo")
+        enabled: notice.offered
+        onClicked: notice.undo()
+        contentItem: Text {
+            text: undoButton.text
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subheadline
+            font.weight: Font.DemiBold
+            // The dark-mode blue: readable on this card in both modes.
+            color: "#409CFF"
+            opacity: undoButton.pressed ? 0.5 : 1
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}
