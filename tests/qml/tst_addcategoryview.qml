@@ -17,6 +17,20 @@ Item {
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 
+    // The form as the home screen presents it, in a sheet.
+    ModalSheet {
+        id: sheet
+        onDismissed: open = false
+        content: Component {
+            AddCategoryView {
+                noteStore: store
+                onDismissRequested: sheet.dismiss()
+            }
+        }
+    }
+
+    SignalSpy { id: sheetDismissSpy; target: sheet; signalName: "dismissed" }
+
     TestCase {
         name: "AddCategoryView"
         when: windowShown
@@ -25,6 +39,11 @@ Item {
             TestSupport.resetDefaults(false)
             store.loadCategories()
             dismissSpy.clear()
+            sheetDismissSpy.clear()
+        }
+
+        function cleanup() {
+            sheet.open = false
         }
 
         // True while an item under `item` waits for its layout pass.
@@ -129,6 +148,68 @@ Item {
             compare(again.name, "")
             compare(again.icon, "")
             compare(String(again.color), String(Categories.standardBlue))
+        }
+
+        function findAll(item, predicate, out) {
+            out = out || []
+            if (predicate(item))
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], predicate, out)
+            return out
+        }
+
+        function inSheet(item) {
+            for (let it = item; it; it = it.parent) {
+                if (it === sheet)
+                    return true
+            }
+            return false
+        }
+
+        // After the colour dialog closes, by any of its ways, the keyboard is back in the
+        // sheet: Escape closes the sheet without a click into a field first.
+        function test_escapeAfterColourDialog_data() {
+            return [
+                { tag: "OK", close: "OK" },
+                { tag: "Cancel", close: "Cancel" },
+                { tag: "Escape in the dialog", close: "escape" },
+            ]
+        }
+
+        function test_escapeAfterColourDialog(data) {
+            sheet.open = true
+            tryVerify(() => sheet.contentItem !== null, 10000, "the form is built")
+            const form = sheet.contentItem
+            const panel = form.parent.parent
+            tryCompare(panel, "y", sheet.topGap, 10000, "the sheet has slid up")
+            waitForLayout()
+            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            verify(colorRow, "the form has a colour row")
+            mouseClick(colorRow)
+            const root = window.Window.contentItem
+            let dialogTitle
+            tryVerify(() => {
+                dialogTitle = findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
+                return dialogTitle !== undefined && !panel.activeFocus
+            }, 10000, "the dialog has opened and holds the keyboard")
+            if (data.close === "escape") {
+                keyClick(Qt.Key_Escape)
+            } else {
+                // The dialog's own button, not the form's Cancel under it.
+                const button = findAll(root, it => it.visible && it.text === data.close
+                                       && it.hasOwnProperty("checkable") && !inSheet(it))[0]
+                verify(button, "the dialog has " + data.close)
+                mouseClick(button)
+            }
+            tryVerify(() => findAll(root, it => it.objectName === "titleLabel" && it.visible).length === 0,
+                      10000, "the dialog has closed")
+            compare(sheetDismissSpy.count, 0)
+            // Back on the colour row that opened the dialog.
+            tryVerify(() => window.Window.activeFocusItem === colorRow, 10000, "the keyboard is back in the sheet")
+            keyClick(Qt.Key_Escape)
+            compare(sheetDismissSpy.count, 1)
+            verify(!sheet.open)
         }
     }
 }

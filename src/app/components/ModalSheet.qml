@@ -37,6 +37,21 @@ Item {
         }
     }
 
+    // A popup of the presented screen (a colour dialog, say) hands the keyboard to the
+    // window's root when it closes, out of the sheet, where Escape and Tab do nothing.
+    // While the sheet is open, the keyboard comes back into it, to where it was.
+    Connections {
+        target: sheet.open ? sheet.Window.window : null
+        function onActiveFocusItemChanged() {
+            Qt.callLater(sheet.takeBackFocus)
+        }
+    }
+    function takeBackFocus() {
+        const window = sheet.Window.window
+        if (sheet.open && window && window.activeFocusItem === window.contentItem)
+            panel.forceActiveFocus()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.sheetDim
