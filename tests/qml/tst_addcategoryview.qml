@@ -17,14 +17,20 @@ Item {
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 
-    // The form as the home screen presents it, in a sheet.
-    ModalSheet {
-        id: sheet
-        onDismissed: open = false
-        content: Component {
-            AddCategoryView {
-                noteStore: store
-                onDismissRequested: sheet.dismiss()
+    // The form as the home screen presents it, in a sheet; a test may make it short.
+    Item {
+        id: sheetHost
+        width: window.width
+        height: window.height
+
+        ModalSheet {
+            id: sheet
+            onDismissed: open = false
+            content: Component {
+                AddCategoryView {
+                    noteStore: store
+                    onDismissRequested: sheet.dismiss()
+                }
             }
         }
     }
@@ -44,6 +50,17 @@ Item {
 
         function cleanup() {
             sheet.open = false
+            sheetHost.height = window.height
+        }
+
+        // Opens the sheet and waits until it has slid up; gives its panel.
+        function openSheet() {
+            sheet.open = true
+            tryVerify(() => sheet.contentItem !== null, 10000, "the form is built")
+            const panel = sheet.contentItem.parent.parent
+            tryCompare(panel, "y", sheet.topGap, 10000, "the sheet has slid up")
+            waitForLayout()
+            return panel
         }
 
         // True while an item under `item` waits for its layout pass.
@@ -178,12 +195,8 @@ Item {
         }
 
         function test_escapeAfterColourDialog(data) {
-            sheet.open = true
-            tryVerify(() => sheet.contentItem !== null, 10000, "the form is built")
+            const panel = openSheet()
             const form = sheet.contentItem
-            const panel = form.parent.parent
-            tryCompare(panel, "y", sheet.topGap, 10000, "the sheet has slid up")
-            waitForLayout()
             const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
             verify(colorRow, "the form has a colour row")
             mouseClick(colorRow)
@@ -210,6 +223,89 @@ Item {
             keyClick(Qt.Key_Escape)
             compare(sheetDismissSpy.count, 1)
             verify(!sheet.open)
+        }
+
+        // Drags the pointer from `item`'s point (x, y) down by `distance` in steps of
+        // 10 px, `stepMs` apart (16 ms: 625 px/s, slower than a flick), checking after
+        // every step where the sheet is; then lets go.
+        function dragDown(item, x, y, distance, stepMs, follows, panel) {
+            const start = item.mapToItem(window, x, y)
+            mousePress(window, start.x, start.y)
+            const steps = Math.abs(distance) / 10
+            for (let i = 1; i <= steps; ++i) {
+                const dy = Math.sign(distance) * 10 * i
+                mouseMove(window, start.x, start.y + dy, stepMs, Qt.LeftButton)
+                // Past the drag distance the sheet follows the pointer, or stays put.
+                if (dy > 12)
+                    compare(panel.y, follows ? sheet.topGap + dy : sheet.topGap)
+            }
+            mouseRelease(window, start.x, start.y + distance)
+        }
+
+        function test_dragDown_data() {
+            return [
+                { tag: "long drag from the title closes", from: "title", distance: 300, stepMs: 16,
+                  follows: true, closes: true },
+                { tag: "short drag from the title springs back", from: "title", distance: 60, stepMs: 16,
+                  follows: true, closes: false },
+                { tag: "short flick from the title closes", from: "title", distance: 40, stepMs: 0,
+                  follows: true, closes: true },
+                { tag: "long drag from the colour row closes, no dialog", from: "colour row", distance: 300,
+                  stepMs: 16, follows: true, closes: true },
+                { tag: "short drag from the form's background springs back", from: "background",
+                  distance: 60, stepMs: 16, follows: true, closes: false },
+                { tag: "drag in a text field leaves the sheet", from: "field", distance: 300, stepMs: 16,
+                  follows: false, closes: false },
+                { tag: "drag up from the title leaves the sheet", from: "title", distance: -100, stepMs: 16,
+                  follows: false, closes: false },
+            ]
+        }
+
+        function test_dragDown(data) {
+            const panel = openSheet()
+            const form = sheet.contentItem
+            const title = findAll(form, it => it.text === "New Category" && it.visible
+                                  && it.hasOwnProperty("textFormat"))[0]
+            const field = findAll(form, it => it.placeholderText === "Category Name")[0]
+            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Icon")[0]
+            verify(title && field && colorRow && section, "the form's parts are found")
+            const from = { "title": [title, 20, title.height / 2], "field": [field, 20, field.height / 2],
+                           "colour row": [colorRow, 20, colorRow.height / 2],
+                           // Between two sections, on the scrolling area itself.
+                           "background": [section, 20, -8] }[data.from]
+            dragDown(from[0], from[1], from[2], data.distance, data.stepMs, data.follows, panel)
+            if (data.closes) {
+                compare(sheetDismissSpy.count, 1)
+                verify(!sheet.open)
+                tryVerify(() => !sheet.visible, 10000, "the sheet has slid away")
+            } else {
+                compare(sheetDismissSpy.count, 0)
+                verify(sheet.open)
+                tryCompare(panel, "y", sheet.topGap, 10000, "the sheet is back in place")
+            }
+            // A drag is never a click: the colour dialog did not open.
+            compare(findAll(window.Window.contentItem, it => it.objectName === "titleLabel" && it.visible).length, 0)
+        }
+
+        // Content scrolled away from its top scrolls back under a downward drag, and the
+        // sheet stays; once at its top, the next drag moves the sheet.
+        function test_dragScrollsContentFirst() {
+            sheetHost.height = 300
+            const panel = openSheet()
+            const form = sheet.contentItem
+            const scroller = findAll(form, it => it.hasOwnProperty("contentY") && it.hasOwnProperty("atYBeginning")
+                                     && it.clip)[0]
+            verify(scroller.contentHeight > scroller.height, "the form scrolls in a short sheet")
+            scroller.contentY = 60
+            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Color")[0]
+            dragDown(section, 20, -8, 100, 16, false, panel)
+            tryVerify(() => scroller.atYBeginning, 10000, "the content is back at its top")
+            compare(sheetDismissSpy.count, 0)
+            tryVerify(() => !scroller.moving, 10000, "the content has settled")
+            compare(panel.y, sheet.topGap)
+            dragDown(section, 20, -8, 150, 16, true, panel)
+            compare(sheetDismissSpy.count, 1)
         }
     }
 }
