@@ -36,7 +36,7 @@ Rectangle {
         property bool toRight: true
 
         y: chooser.glowRoom
-        width: 28
+        width: 48
         height: Math.max(0, chooser.height - 2 * chooser.glowRoom)
         opacity: shown ? 1 : 0
         visible: opacity > 0
