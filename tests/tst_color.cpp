@@ -79,6 +79,68 @@ private slots:
         }
     }
 
+    // A colour typed as hex reaches the store as a QColor: directly, or after the colour
+    // dialog has kept it as hue, saturation and value, which moves channels a few 16-bit
+    // steps. Either way it is written back as typed and equals what reading the text gives.
+    void fromQColorKeepsTypedHex_data()
+    {
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<bool>("throughHsv");
+        const char *typed[] = { "#34c759", "#ff2d55", "#336699", "#123456", "#000000", "#ffffff",
+                                "#010101", "#fefefe", "#807f80", "#007aff" };
+        for (const char *hex : typed) {
+            QTest::addRow("%s direct", hex) << QString::fromLatin1(hex) << false;
+            QTest::addRow("%s through hsv", hex) << QString::fromLatin1(hex) << true;
+        }
+    }
+    void fromQColorKeepsTypedHex()
+    {
+        QFETCH(QString, hex);
+        QFETCH(bool, throughHsv);
+        QColor c = QColor::fromString(hex);
+        if (throughHsv)
+            c = QColor::fromHsvF(c.hsvHueF(), c.hsvSaturationF(), c.valueF(), c.alphaF());
+        const Color read = Color::fromQColor(c);
+        QCOMPARE(read.toHex(), hex);
+        QCOMPARE(read, Color::fromHex(hex));
+    }
+
+    // The same for every value of every channel, with the other channels varied.
+    void fromQColorThroughHsvEveryChannelValue()
+    {
+        for (int n = 0; n < 256; ++n) {
+            const int others[][2] = { { 0, 0 }, { 255, 255 }, { 255 - n, (n * 37) % 256 }, { (n * 91) % 256, n } };
+            for (const auto &o : others) {
+                const QColor rgbs[] = { QColor(n, o[0], o[1]), QColor(o[0], n, o[1]), QColor(o[0], o[1], n) };
+                for (const QColor &c : rgbs) {
+                    const QColor hsv = QColor::fromHsvF(c.hsvHueF(), c.hsvSaturationF(), c.valueF());
+                    QCOMPARE(Color::fromQColor(hsv).toHex(), c.name());
+                }
+            }
+        }
+    }
+
+    // Between 8-bit values a channel keeps its precision, and truncation still applies.
+    void fromQColorBetweenSteps_data()
+    {
+        QTest::addColumn<int>("channel16");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("half way") << 32768 << "#7f7f7f";
+        QTest::newRow("just past the tolerance below 0x80") << 128 * 257 - 17 << "#7f7f7f";
+        QTest::newRow("within the tolerance below 0x80") << 128 * 257 - 16 << "#808080";
+        QTest::newRow("within the tolerance above 0x80") << 128 * 257 + 16 << "#808080";
+    }
+    void fromQColorBetweenSteps()
+    {
+        QFETCH(int, channel16);
+        QFETCH(QString, hex);
+        const auto v = quint16(channel16);
+        const Color read = Color::fromQColor(QColor(QRgba64::fromRgba64(v, v, v, 65535)));
+        QCOMPARE(read.toHex(), hex);
+        if (read.toHex() == QLatin1String("#7f7f7f"))
+            QCOMPARE(read.red, channel16 / 65535.0);
+    }
+
     void translucentColourReadsBackOpaque()
     {
         const Color chosen(0.2, 0.4, 0.6, 0.25);

@@ -16,6 +16,22 @@ int64_t channelByte(double fraction)
     return static_cast<int64_t>(fraction * 255.0); // truncates toward zero
 }
 
+// How far (in 16-bit steps) a QColor channel may sit from an 8-bit value and still be read
+// as that value. A colour passed through hue, saturation and value and back, as the
+// colour dialog keeps it, lands up to 6 steps away; 8-bit values are 257 steps apart.
+constexpr int kEightBitTolerance = 16;
+
+// A 16-bit QColor channel as a fraction. A channel at (or next to) an 8-bit value n is read
+// as exactly n / 255.0, the fraction fromHex() gives, so that toHex()'s truncation writes n
+// again and not n - 1; any other channel keeps its full 16-bit precision.
+double channelFraction(quint16 value)
+{
+    const int nearest = (int(value) + 128) / 257;
+    if (std::abs(int(value) - nearest * 257) <= kEightBitTolerance)
+        return nearest / 255.0;
+    return value / 65535.0;
+}
+
 bool isAlphanumeric(char32_t ucs4)
 {
     return QChar::isLetterOrNumber(ucs4) || QChar::isMark(ucs4);
@@ -139,6 +155,7 @@ Color Color::fromHex(const QString &text)
 
 Color Color::fromQColor(const QColor &c)
 {
-    const QColor rgb = c.toRgb();
-    return Color(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+    const QRgba64 rgb = c.toRgb().rgba64();
+    return Color(channelFraction(rgb.red()), channelFraction(rgb.green()), channelFraction(rgb.blue()),
+                 channelFraction(rgb.alpha()));
 }

@@ -39,6 +39,9 @@ public:
     static Color fromHex(const QString &text);
 
     QColor toQColor() const { return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha)); }
+    // Reads a QColor (clamped to 0..1). A channel that holds an 8-bit value, also after the
+    // small drift of a trip through hue/saturation/value, becomes exactly that value / 255,
+    // so a colour entered as hex digits or 0-255 numbers is written back as entered.
     static Color fromQColor(const QColor &c);
 
     friend bool operator==(const Color &a, const Color &b)

@@ -17,6 +17,26 @@ Item {
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 
+    // The form as the home screen presents it, in a sheet; a test may make it short.
+    Item {
+        id: sheetHost
+        width: window.width
+        height: window.height
+
+        ModalSheet {
+            id: sheet
+            onDismissed: open = false
+            content: Component {
+                AddCategoryView {
+                    noteStore: store
+                    onDismissRequested: sheet.dismiss()
+                }
+            }
+        }
+    }
+
+    SignalSpy { id: sheetDismissSpy; target: sheet; signalName: "dismissed" }
+
     TestCase {
         name: "AddCategoryView"
         when: windowShown
@@ -25,6 +45,22 @@ Item {
             TestSupport.resetDefaults(false)
             store.loadCategories()
             dismissSpy.clear()
+            sheetDismissSpy.clear()
+        }
+
+        function cleanup() {
+            sheet.open = false
+            sheetHost.height = window.height
+        }
+
+        // Opens the sheet and waits until it has slid up; gives its panel.
+        function openSheet() {
+            sheet.open = true
+            tryVerify(() => sheet.contentItem !== null, 10000, "the form is built")
+            const panel = sheet.contentItem.parent.parent
+            tryCompare(panel, "y", sheet.topGap, 10000, "the sheet has slid up")
+            waitForLayout()
+            return panel
         }
 
         // True while an item under `item` waits for its layout pass.
@@ -129,6 +165,147 @@ Item {
             compare(again.name, "")
             compare(again.icon, "")
             compare(String(again.color), String(Categories.standardBlue))
+        }
+
+        function findAll(item, predicate, out) {
+            out = out || []
+            if (predicate(item))
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                findAll(item.children[i], predicate, out)
+            return out
+        }
+
+        function inSheet(item) {
+            for (let it = item; it; it = it.parent) {
+                if (it === sheet)
+                    return true
+            }
+            return false
+        }
+
+        // After the colour dialog closes, by any of its ways, the keyboard is back in the
+        // sheet: Escape closes the sheet without a click into a field first.
+        function test_escapeAfterColourDialog_data() {
+            return [
+                { tag: "OK", close: "OK" },
+                { tag: "Cancel", close: "Cancel" },
+                { tag: "Escape in the dialog", close: "escape" },
+            ]
+        }
+
+        function test_escapeAfterColourDialog(data) {
+            const panel = openSheet()
+            const form = sheet.contentItem
+            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            verify(colorRow, "the form has a colour row")
+            mouseClick(colorRow)
+            const root = window.Window.contentItem
+            let dialogTitle
+            tryVerify(() => {
+                dialogTitle = findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
+                return dialogTitle !== undefined && !panel.activeFocus
+            }, 10000, "the dialog has opened and holds the keyboard")
+            if (data.close === "escape") {
+                keyClick(Qt.Key_Escape)
+            } else {
+                // The dialog's own button, not the form's Cancel under it.
+                const button = findAll(root, it => it.visible && it.text === data.close
+                                       && it.hasOwnProperty("checkable") && !inSheet(it))[0]
+                verify(button, "the dialog has " + data.close)
+                mouseClick(button)
+            }
+            tryVerify(() => findAll(root, it => it.objectName === "titleLabel" && it.visible).length === 0,
+                      10000, "the dialog has closed")
+            compare(sheetDismissSpy.count, 0)
+            // Back on the colour row that opened the dialog.
+            tryVerify(() => window.Window.activeFocusItem === colorRow, 10000, "the keyboard is back in the sheet")
+            keyClick(Qt.Key_Escape)
+            compare(sheetDismissSpy.count, 1)
+            verify(!sheet.open)
+        }
+
+        // Drags the pointer from `item`'s point (x, y) down by `distance` in steps of
+        // 10 px, `stepMs` apart (16 ms: 625 px/s, slower than a flick), checking after
+        // every step where the sheet is; then lets go.
+        function dragDown(item, x, y, distance, stepMs, follows, panel) {
+            const start = item.mapToItem(window, x, y)
+            mousePress(window, start.x, start.y)
+            const steps = Math.abs(distance) / 10
+            for (let i = 1; i <= steps; ++i) {
+                const dy = Math.sign(distance) * 10 * i
+                mouseMove(window, start.x, start.y + dy, stepMs, Qt.LeftButton)
+                // Past the drag distance the sheet follows the pointer, or stays put.
+                if (dy > 12)
+                    compare(panel.y, follows ? sheet.topGap + dy : sheet.topGap)
+            }
+            mouseRelease(window, start.x, start.y + distance)
+        }
+
+        function test_dragDown_data() {
+            return [
+                { tag: "long drag from the title closes", from: "title", distance: 300, stepMs: 16,
+                  follows: true, closes: true },
+                { tag: "short drag from the title springs back", from: "title", distance: 60, stepMs: 16,
+                  follows: true, closes: false },
+                { tag: "short flick from the title closes", from: "title", distance: 40, stepMs: 0,
+                  follows: true, closes: true },
+                { tag: "long drag from the colour row closes, no dialog", from: "colour row", distance: 300,
+                  stepMs: 16, follows: true, closes: true },
+                { tag: "short drag from the form's background springs back", from: "background",
+                  distance: 60, stepMs: 16, follows: true, closes: false },
+                { tag: "drag in a text field leaves the sheet", from: "field", distance: 300, stepMs: 16,
+                  follows: false, closes: false },
+                { tag: "drag up from the title leaves the sheet", from: "title", distance: -100, stepMs: 16,
+                  follows: false, closes: false },
+            ]
+        }
+
+        function test_dragDown(data) {
+            const panel = openSheet()
+            const form = sheet.contentItem
+            const title = findAll(form, it => it.text === "New Category" && it.visible
+                                  && it.hasOwnProperty("textFormat"))[0]
+            const field = findAll(form, it => it.placeholderText === "Category Name")[0]
+            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Icon")[0]
+            verify(title && field && colorRow && section, "the form's parts are found")
+            const from = { "title": [title, 20, title.height / 2], "field": [field, 20, field.height / 2],
+                           "colour row": [colorRow, 20, colorRow.height / 2],
+                           // Between two sections, on the scrolling area itself.
+                           "background": [section, 20, -8] }[data.from]
+            dragDown(from[0], from[1], from[2], data.distance, data.stepMs, data.follows, panel)
+            if (data.closes) {
+                compare(sheetDismissSpy.count, 1)
+                verify(!sheet.open)
+                tryVerify(() => !sheet.visible, 10000, "the sheet has slid away")
+            } else {
+                compare(sheetDismissSpy.count, 0)
+                verify(sheet.open)
+                tryCompare(panel, "y", sheet.topGap, 10000, "the sheet is back in place")
+            }
+            // A drag is never a click: the colour dialog did not open.
+            compare(findAll(window.Window.contentItem, it => it.objectName === "titleLabel" && it.visible).length, 0)
+        }
+
+        // Content scrolled away from its top scrolls back under a downward drag, and the
+        // sheet stays; once at its top, the next drag moves the sheet.
+        function test_dragScrollsContentFirst() {
+            sheetHost.height = 300
+            const panel = openSheet()
+            const form = sheet.contentItem
+            const scroller = findAll(form, it => it.hasOwnProperty("contentY") && it.hasOwnProperty("atYBeginning")
+                                     && it.clip)[0]
+            verify(scroller.contentHeight > scroller.height, "the form scrolls in a short sheet")
+            scroller.contentY = 60
+            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Color")[0]
+            dragDown(section, 20, -8, 100, 16, false, panel)
+            tryVerify(() => scroller.atYBeginning, 10000, "the content is back at its top")
+            compare(sheetDismissSpy.count, 0)
+            tryVerify(() => !scroller.moving, 10000, "the content has settled")
+            compare(panel.y, sheet.topGap)
+            dragDown(section, 20, -8, 150, 16, true, panel)
+            compare(sheetDismissSpy.count, 1)
         }
     }
 }

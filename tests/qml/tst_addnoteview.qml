@@ -13,6 +13,11 @@ Item {
         AddNoteView { anchors.fill: parent; noteStore: store }
     }
 
+    Component {
+        id: sizedFormComponent
+        AddNoteView { height: window.height; noteStore: store }
+    }
+
     NoteStore { id: store }
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
@@ -160,6 +165,102 @@ Item {
             const form = makeForm()
             verify(button(form, data.save))
             verify(button(form, data.cancel))
+        }
+
+        function chooserOf(form) {
+            let found = null
+            const walk = it => {
+                if (!found && it.hasOwnProperty("glowRoom") && it.hasOwnProperty("contentX"))
+                    found = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(form)
+            return found
+        }
+
+        function fade(form, name) {
+            let found = null
+            const walk = it => {
+                if (it.objectName === name)
+                    found = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(form)
+            return found
+        }
+
+        // Whether some chip lies (partly) past the chooser's left or right edge.
+        function chipsBeyond(chooser) {
+            const out = { left: false, right: false }
+            const walk = it => {
+                if (it.hasOwnProperty("picked") && it.hasOwnProperty("category")) {
+                    const left = it.mapToItem(chooser, 0, 0).x
+                    if (left < -0.5)
+                        out.left = true
+                    if (left + it.width > chooser.width + 0.5)
+                        out.right = true
+                }
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(chooser)
+            return out
+        }
+
+        // An edge of the chip row fades exactly while chips lie past it, in every language.
+        function test_edgeFades_data() {
+            const rows = []
+            for (const code of ["en", "ru", "zh"]) {
+                rows.push({ tag: code + ", built-in chips only", code: code, custom: 0 })
+                rows.push({ tag: code + ", with custom chips", code: code, custom: 3 })
+            }
+            return rows
+        }
+
+        function test_edgeFades(data) {
+            TestSupport.setLanguage(data.code)
+            for (let i = 0; i < data.custom; ++i)
+                store.addCategory(Categories.custom("Custom " + i, "leaf", "#228833"))
+            const form = makeForm()
+            const chooser = chooserOf(form)
+            const leading = fade(form, "leadingFade")
+            const trailing = fade(form, "trailingFade")
+            let beyond = chipsBeyond(chooser)
+            verify(!beyond.left)
+            if (data.custom > 0)
+                verify(beyond.right, "custom chips make the row scroll at 390 px")
+            tryCompare(trailing, "visible", beyond.right, 10000)
+            tryCompare(leading, "visible", false, 10000)
+            if (!beyond.right)
+                return
+            chooser.contentX = chooser.contentWidth - chooser.width
+            beyond = chipsBeyond(chooser)
+            verify(beyond.left)
+            verify(!beyond.right)
+            tryCompare(leading, "visible", true, 10000)
+            tryCompare(trailing, "visible", false, 10000)
+            // The fades cover the chips' band and leave taps to the chips.
+            compare(leading.height, chooser.height - 2 * chooser.glowRoom)
+        }
+
+        // A row whose built-in chips exactly fill it shows no fade; one more chip brings
+        // the trailing fade, though no chip shows cut off at the edge.
+        function test_exactlyFilledRowHintsAtMore() {
+            TestSupport.setLanguage("zh")
+            const form = createTemporaryObject(sizedFormComponent, window, { width: window.width })
+            waitForLayout()
+            let chooser = chooserOf(form)
+            form.width += chooser.contentWidth - chooser.width
+            waitForLayout()
+            compare(chooser.width, chooser.contentWidth)
+            compare(fade(form, "trailingFade").visible, false)
+            compare(fade(form, "leadingFade").visible, false)
+            store.addCategory(Categories.custom("More", "leaf", "#228833"))
+            waitForLayout()
+            verify(chipsBeyond(chooser).right)
+            tryCompare(fade(form, "trailingFade"), "visible", true, 10000)
         }
     }
 }

@@ -15,6 +15,13 @@ Item {
         AddCategoryView { anchors.fill: parent }
     }
 
+    NoteStore { id: store }
+
+    Component {
+        id: storedFormComponent
+        AddCategoryView { anchors.fill: parent; noteStore: store }
+    }
+
     Component {
         id: mainComponent
         Main {}
@@ -120,6 +127,49 @@ Item {
             compare(label.palette.window.hslLightness < 0.5, data.windowDark)
             compare(label.color.hslLightness > 0.5, data.windowDark)
             compare(Qt.colorEqual(label.palette.highlight, Theme.blue), true)
+        }
+
+        // A colour typed into the dialog's hex field is stored exactly as typed (the dialog
+        // keeps its colour as hue, saturation and value, which moves channels slightly).
+        function test_typedHexStoredAsTyped_data() {
+            return [
+                { tag: "#34c759", hex: "#34c759" },
+                { tag: "#ff2d55", hex: "#ff2d55" },
+                { tag: "#336699", hex: "#336699" },
+                { tag: "#123456", hex: "#123456" },
+                { tag: "#010203", hex: "#010203" },
+                { tag: "#fefdfc", hex: "#fefdfc" },
+                { tag: "#80ff7f", hex: "#80ff7f" },
+            ]
+        }
+
+        function test_typedHexStoredAsTyped(data) {
+            store.loadCategories()
+            const form = createTemporaryObject(storedFormComponent, window)
+            form.name = "Typed"
+            form.icon = "leaf"
+            const root = openDialog(form)
+            let hexField
+            tryVerify(() => {
+                hexField = findAll(root, it => it.visible && it.maximumLength === 9
+                                   && typeof it.text === "string" && it.text.startsWith("#"))[0]
+                return hexField !== undefined && hexField.width > 0
+            }, 10000, "the hex field shows")
+            hexField.forceActiveFocus()
+            hexField.selectAll()
+            for (const ch of data.hex)
+                keyClick(ch)
+            keyClick(Qt.Key_Return)
+            const ok = findAll(root, it => it.visible && it.text === "OK" && it.hasOwnProperty("checkable"))[0]
+            verify(ok, "the dialog has an OK button")
+            mouseClick(ok)
+            tryVerify(() => !dialog.visible, 10000, "the dialog has closed")
+            dialog = null
+            form.save()
+            const stored = TestSupport.storedCategories()
+            compare(stored.length, 5)
+            compare(TestSupport.hexOf(stored[4]), data.hex)
+            compare(TestSupport.hexOf(store.categories[4]), data.hex)
         }
     }
 }

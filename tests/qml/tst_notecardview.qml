@@ -180,5 +180,48 @@ Item {
             compare(icon.glyph, "eco")
             compare(String(icon.color), "#228833")
         }
+
+        // The title starts next to its icon whatever its direction, and never runs under
+        // the delete button.
+        function test_titleNextToIcon_data() {
+            return [
+                { tag: "left to right", title: "Groceries", short: true },
+                { tag: "Hebrew", title: "\u05e7\u05e0\u05d9\u05d5\u05ea \u05dc\u05e9\u05d1\u05d5\u05e2", short: true },
+                { tag: "Arabic", title: "\u0645\u0644\u0627\u062d\u0638\u0627\u062a", short: true },
+                { tag: "right to left first, then Latin", title: "\u05e9\u05dc\u05d5\u05dd world", short: true },
+                { tag: "long right to left, wrapped",
+                  title: "\u05e8\u05e9\u05d9\u05de\u05d4 \u05d0\u05e8\u05d5\u05db\u05d4 ".repeat(8), short: false },
+            ]
+        }
+
+        function test_titleNextToIcon(data) {
+            store.addNote(data.title, "body", Categories.work)
+            const card = makeCard(store.notes[0])
+            const title = texts(card).find(x => x.font.pixelSize === Theme.headline)
+            let icon = null
+            const walk = it => {
+                if (it.hasOwnProperty("glyph") && it.name === card.category.icon)
+                    icon = it
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(card)
+            const iconRight = icon.mapToItem(card, icon.width, 0).x
+            const trashLeft = trashOf(card).mapToItem(card, 0, 0).x
+            // Painted extent of the text: its widest line, placed by its effective alignment.
+            const align = title.effectiveHorizontalAlignment
+            const offset = align === Text.AlignRight ? title.width - title.contentWidth
+                         : align === Text.AlignHCenter ? (title.width - title.contentWidth) / 2 : 0
+            const left = title.mapToItem(card, offset, 0).x
+            const right = left + title.contentWidth
+            if (data.short) {
+                compare(title.lineCount, 1)
+                fuzzyCompare(left, iconRight + Theme.spacing, 1)
+            } else {
+                verify(title.lineCount > 1)
+                verify(left >= iconRight + Theme.spacing - 1, "starts after the icon")
+            }
+            verify(right <= trashLeft - Theme.spacing + 1, "ends before the delete button")
+        }
     }
 }

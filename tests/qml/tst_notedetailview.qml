@@ -147,5 +147,43 @@ Item {
             verify(doneButton(view))
             compare(doneButton(view).text, "done")
         }
+
+        // The pencil's disc sits as far in from the right edge as the bar's text buttons'
+        // text (Done on this screen), not against the edge.
+        function test_pencilInsetLikeTextButtons() {
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            const disc = pencil(view).contentItem
+            const pencilMargin = view.width - disc.mapToItem(view, disc.width, 0).x
+            click(pencil(view))
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            const doneText = doneButton(view).contentItem
+            const doneMargin = view.width - doneText.mapToItem(view, doneText.width, 0).x
+            fuzzyCompare(pencilMargin, doneMargin, 1)
+            verify(pencilMargin >= 16, "at least 16 px in, was " + pencilMargin)
+        }
+
+        // The large title starts next to the category icon whatever its direction.
+        function test_titleNextToIcon_data() {
+            return [
+                { tag: "left to right", title: "Groceries" },
+                { tag: "Hebrew", title: "\u05e7\u05e0\u05d9\u05d5\u05ea" },
+                { tag: "Arabic", title: "\u0645\u0644\u0627\u062d\u0638\u0627\u062a" },
+            ]
+        }
+
+        function test_titleNextToIcon(data) {
+            store.updateNote(store.notes[1].id, data.title, "Body", Categories.work)
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            const title = shownTitle(view)
+            compare(title.text, data.title)
+            const icon = find(view, it => it.hasOwnProperty("glyph") && it.size === Theme.largeTitle)
+            const iconRight = icon.mapToItem(view, icon.width, 0).x
+            const align = title.effectiveHorizontalAlignment
+            const offset = align === Text.AlignRight ? title.width - title.contentWidth
+                         : align === Text.AlignHCenter ? (title.width - title.contentWidth) / 2 : 0
+            fuzzyCompare(title.mapToItem(view, offset, 0).x, iconRight + Theme.spacing, 1)
+        }
     }
 }

@@ -4,9 +4,10 @@ import Plovi
 // A modal sheet over the whole window: it slides up over a dimmed parent while `open` is
 // true and slides away when it turns false. The content (`content`, a Component) is built
 // anew at every opening, so each opening starts fresh. The user closes it by dragging
-// its top area down, or with Escape; both only emit `dismissed()`, and the presenter
-// answers by putting its controlling state back (which sets `open` to false). A form in
-// the sheet saves with Ctrl+S or Ctrl+Return.
+// it down (from anywhere but a text field or content scrolled away from its top: the
+// sheet follows the pointer and springs back when let go early), or with Escape; both
+// only emit `dismissed()`, and the presenter answers by putting its controlling state
+// back (which sets `open` to false). A form in the sheet saves with Ctrl+S or Ctrl+Return.
 Item {
     id: sheet
 
@@ -20,7 +21,7 @@ Item {
 
     // Gap kept above the sheet so the dimmed screen behind shows it is a layer on top.
     readonly property real topGap: Math.min(48, height * 0.06)
-    property real dragOffset: 0
+    readonly property real dragOffset: panel.dragOffset
     readonly property bool shown: open || slide.running || panel.y < height
 
     anchors.fill: parent
@@ -32,9 +33,23 @@ Item {
             // A new screen for every opening.
             loader.active = false
             loader.active = true
-            dragOffset = 0
             panel.forceActiveFocus()
         }
+    }
+
+    // A popup of the presented screen (a colour dialog, say) hands the keyboard to the
+    // window's root when it closes, out of the sheet, where Escape and Tab do nothing.
+    // While the sheet is open, the keyboard comes back into it, to where it was.
+    Connections {
+        target: sheet.open ? sheet.Window.window : null
+        function onActiveFocusItemChanged() {
+            Qt.callLater(sheet.takeBackFocus)
+        }
+    }
+    function takeBackFocus() {
+        const window = sheet.Window.window
+        if (sheet.open && window && window.activeFocusItem === window.contentItem)
+            panel.forceActiveFocus()
     }
 
     Rectangle {
@@ -46,18 +61,23 @@ Item {
         MouseArea { anchors.fill: parent; enabled: sheet.open; acceptedButtons: Qt.AllButtons; onWheel: wheel => wheel.accepted = true }
     }
 
-    FocusScope {
+    SheetPanel {
         id: panel
 
         width: parent.width
         height: parent.height - sheet.topGap
         y: (sheet.open ? sheet.topGap : sheet.height) + sheet.dragOffset
         Behavior on y {
-            enabled: !dragHandler.active
+            enabled: !panel.dragging
             NumberAnimation { id: slide; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
         }
 
         Keys.onEscapePressed: event => sheet.dismiss()
+        // Let go past a fifth of the sheet, or flung down, the drag closes the sheet.
+        onReleased: (offset, velocity) => {
+            if (offset > height * 0.2 || velocity > 800)
+                sheet.dismiss()
+        }
 
         // Ctrl+S or Ctrl+Return saves the presented form while its Save is enabled; a form
         // offers `canSave` and `save()`.
@@ -87,28 +107,6 @@ Item {
             active: false
             sourceComponent: sheet.content
             focus: true
-        }
-
-        // Drag the top of the sheet (grabber and navigation bar) down to close it.
-        Item {
-            id: dragArea
-            width: parent.width
-            height: 56
-            z: -1
-
-            DragHandler {
-                id: dragHandler
-                target: null
-                xAxis.enabled: false
-                onTranslationChanged: sheet.dragOffset = Math.max(0, translation.y)
-                onActiveChanged: {
-                    if (active)
-                        return
-                    if (sheet.dragOffset > panel.height * 0.2 || centroid.velocity.y > 800)
-                        sheet.dismiss()
-                    sheet.dragOffset = 0
-                }
-            }
         }
 
         Rectangle {

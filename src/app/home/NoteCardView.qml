@@ -93,7 +93,10 @@ PlainButton {
                 Text {
                     id: titleText
                     x: cardIcon.width + Theme.spacing
-                    width: parent.width - x
+                    // As wide as the title, up to the room there is: the block stays next to
+                    // the icon, and inside it lines align as their own direction says (a
+                    // right-to-left title no longer moves to the far edge of a wide box).
+                    width: Math.min(implicitWidth, parent.width - x)
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.note ? card.note.title : ""
                     textFormat: Text.PlainText

@@ -27,6 +27,27 @@ Rectangle {
     color: Theme.groupedBackground
     Component.onCompleted: titleField.forceActiveFocus()
 
+    // A fade into the chooser's plate at one edge of the chip row, over the chips' band
+    // only, so the plate's rounded corners stay clear.
+    component EdgeFade: Rectangle {
+        id: fade
+        property bool shown: false
+        // Which way the fade runs: to the right edge (trailing) or to the left (leading).
+        property bool toRight: true
+
+        y: chooser.glowRoom
+        width: 48
+        height: Math.max(0, chooser.height - 2 * chooser.glowRoom)
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.withOpacity(Theme.groupedCell, fade.toRight ? 0 : 1) }
+            GradientStop { position: 1; color: Theme.withOpacity(Theme.groupedCell, fade.toRight ? 1 : 0) }
+        }
+    }
+
     NavigationBar {
         id: navBar
         width: parent.width
@@ -104,12 +125,34 @@ Rectangle {
                 Layout.fillWidth: true
                 header: qsTrId("category")
                 headlineHeader: true
-                CategoryView {
-                    id: chooser
+                // The chip row fades out at an edge past which it scrolls further, so chips
+                // out of view are hinted at even when the visible ones exactly fill the row.
+                Item {
                     Layout.fillWidth: true
-                    categories: root.noteStore ? root.noteStore.categories : []
-                    selectedCategory: root.category
-                    onPicked: c => root.category = c
+                    implicitHeight: chooser.implicitHeight
+
+                    CategoryView {
+                        id: chooser
+                        anchors.fill: parent
+                        categories: root.noteStore ? root.noteStore.categories : []
+                        selectedCategory: root.category
+                        onPicked: c => root.category = c
+                    }
+
+                    // Shown while chips lie past that edge: the row keeps Theme.padding of
+                    // room before its first chip and after its last, which is not a chip.
+                    EdgeFade {
+                        objectName: "leadingFade"
+                        anchors.left: parent.left
+                        shown: chooser.contentX > Theme.padding + 0.5
+                        toRight: false
+                    }
+                    EdgeFade {
+                        objectName: "trailingFade"
+                        anchors.right: parent.right
+                        shown: chooser.contentX + chooser.width < chooser.contentWidth - Theme.padding - 0.5
+                        toRight: true
+                    }
                 }
             }
         }

@@ -50,6 +50,9 @@ Item {
                 symbol: "pencil.circle.fill"
                 color: Theme.blue
                 size: Theme.title2 + 6
+                // Inset like the bar's text buttons (their text sits 8 px inside the button).
+                leftPadding: Theme.spacing
+                rightPadding: Theme.spacing
                 accessibleName: "Edit"
                 onClicked: root.edit()
             },
@@ -106,7 +109,10 @@ Item {
                 Text {
                     id: titleText
                     x: detailIcon.width + Theme.spacing
-                    width: parent.width - x
+                    // As wide as the title, up to the room there is: the block stays next to
+                    // the icon, and inside it lines align as their own direction says (a
+                    // right-to-left title no longer moves to the far edge of a wide box).
+                    width: Math.min(implicitWidth, parent.width - x)
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.title
                     textFormat: Text.PlainText
