@@ -5,10 +5,17 @@ import QtQuick
 // it has faded out. There is no gesture, key or tap that closes it: only the presented
 // screen's own dismiss() signal, which emits dismissed(). The presenter then sets its flag
 // back to false (and runs whatever follows the closing).
+//
+// A cover can also build its screen ahead (`preload`): hidden, out of input's way and in
+// slices between frames, so that presenting it later shows a finished screen at once.
 Item {
     id: cover
 
     property bool presented: false
+    // Keeps the screen built while the cover is not presented: made asynchronously when this
+    // turns true, hidden until `presented`. Presenting it before it is finished completes it
+    // at once.
+    property bool preload: false
     property Component sourceComponent
     // How long the screen takes to fade in and out; 0 shows it at once.
     property int fadeInDuration: Theme.animationDuration
@@ -20,16 +27,43 @@ Item {
 
     anchors.fill: parent
     visible: opacity > 0
-    opacity: presented ? 1 : 0
+    opacity: 0
     enabled: presented
 
-    Behavior on opacity {
-        NumberAnimation {
-            duration: cover.presented ? cover.fadeInDuration : cover.fadeOutDuration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-        }
+    // Fading in and out are two transitions, so each takes its own duration whatever order
+    // the bindings update in.
+    states: State {
+        name: "presented"
+        when: cover.presented
+        PropertyChanges { target: cover; opacity: 1 }
     }
+    transitions: [
+        Transition {
+            to: "presented"
+            NumberAnimation {
+                property: "opacity"
+                duration: cover.fadeInDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+            }
+        },
+        Transition {
+            from: "presented"
+            NumberAnimation {
+                property: "opacity"
+                duration: cover.fadeOutDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+            }
+        }
+    ]
+
+    // While it fades, the cover is drawn as one picture and that picture fades: the screen
+    // hides the cover's own background where it is opaque (the black language screen stays
+    // black over the black splash, with no light wash from the background behind it), and
+    // nothing under the cover shows through the screen's half-transparent parts (its buttons).
+    // Once shown, the cover is drawn directly again.
+    layer.enabled: opacity > 0 && opacity < 1
 
     // A presented screen stands on the system background, as a full-screen presentation
     // does; screens that are see-through (What's New) show that, not the splash.
@@ -49,7 +83,10 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
-        active: cover.presented || cover.opacity > 0
+        active: cover.presented || cover.opacity > 0 || cover.preload
+        // Built in slices while only preloaded; turning synchronous on presentation finishes
+        // an unfinished build there and then.
+        asynchronous: !cover.presented
         sourceComponent: cover.sourceComponent
         focus: true
         // The presented screen takes the keyboard, so its own buttons answer at once.
