@@ -24,6 +24,9 @@ Rectangle {
     // True from the language screen's closing until the release notes are presented: taps
     // in that half second must not bring the language screen back.
     property bool isBetweenScreens: false
+    // Set when What's New is presented: from then on the home screen is built ahead, hidden,
+    // so that it shows the moment the gap after What's New ends.
+    property bool buildsHomeAhead: false
 
     // The ease-in-out curve of the launch animations (the standard cubic 0.42, 0, 0.58, 1).
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
@@ -250,6 +253,7 @@ Rectangle {
                 splash.showWhatsNew = true
                 AppSettings.isFirstLaunch = false
                 splash.isBetweenScreens = false
+                splash.buildsHomeAhead = true
             })
         }
     }
@@ -269,6 +273,7 @@ Rectangle {
         id: homeCover
         objectName: "homeCover"
         presented: splash.isActive
+        preload: splash.buildsHomeAhead
         fadeInDuration: splash.homeFadeDuration
         sourceComponent: ContentView {}
     }
