@@ -267,6 +267,38 @@ TestCase {
         compare(splash.showLanguageSelection, false)
     }
 
+    // Both title lines draw white: in a face with real strokes (a hairline face draws no
+    // pixel white at 20 px and reads as dim grey on the black splash), and white where the
+    // strokes are, in every language.
+    function test_titleLinesDrawWhite() {
+        const splash = makeSplash(true)
+        tryCompare(splash, "isTextVisible", true, 10000)
+        tryCompare(findByName(splash, "titleBlock"), "opacity", 1, 10000)
+        for (const name of ["welcomeText", "appNameText"]) {
+            const line = findByName(splash, name)
+            compare(line.color, Qt.color("white"), name)
+            const style = LaunchTestSupport.drawnStyle(line.font)
+            verify(!/extra ?light|ultra ?light|thin|hairline/i.test(style), name + " is drawn in the " + style + " face")
+        }
+        for (const language of ["en", "ru", "zh"]) {
+            TestSupport.setLanguage(language)
+            waitForLayout()
+            const image = grabImage(splash)
+            for (const name of ["welcomeText", "appNameText"]) {
+                const line = findByName(splash, name)
+                const box = line.mapToItem(splash, 0, 0, line.width, line.height)
+                let brightest = 0
+                for (let y = Math.floor(box.y); y < box.y + box.height; ++y) {
+                    for (let x = Math.floor(box.x); x < box.x + box.width; ++x) {
+                        const c = image.pixel(x, y)
+                        brightest = Math.max(brightest, Math.min(c.r, c.g, c.b) * 255)
+                    }
+                }
+                verify(brightest >= 250, language + ": " + name + " is at most " + brightest.toFixed(0) + " of 255")
+            }
+        }
+    }
+
     // The home screen is built, hidden, while What's New shows, so it is ready when the gap
     // after "Got it!" ends; closing What's New at once still finds it built when presented.
     function test_homeIsBuiltAhead_data() {

@@ -206,7 +206,10 @@ Rectangle {
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 20
-            font.weight: Font.Light
+            // The light weight asked for has no face of its own here: DejaVu's next lighter
+            // face is ExtraLight, hairline strokes that draw dim grey at 20 px, never white.
+            // The regular face is the lightest that draws white.
+            font.weight: Font.Normal
             color: "white"
             layer.enabled: splash.effectsAvailable
             layer.effect: Glow {
