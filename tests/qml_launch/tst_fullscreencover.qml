@@ -157,4 +157,21 @@ TestCase {
         verify(cover.screen !== null, "built at once")
         tryCompare(cover, "opacity", 1, 10000)
     }
+
+    // A screen built ahead is drawn a few frames ahead, at no visible opacity and with no
+    // input, then hidden again until presented.
+    function test_drawsAheadUnseen() {
+        const stage = createTemporaryObject(stageComponent, testCase)
+        const cover = stage.cover
+        const opacities = []
+        cover.opacityChanged.connect(() => opacities.push(cover.opacity))
+        cover.preload = true
+        tryCompare(cover, "drawnAheadFrames", 4, 10000)
+        verify(cover.screen !== null)
+        verify(opacities.length > 0 && opacities.every(o => o > 0 && o <= 0.002 || o === 0),
+               "opacities " + opacities)
+        compare(cover.opacity, 0)
+        compare(cover.visible, false)
+        compare(cover.enabled, false)
+    }
 }

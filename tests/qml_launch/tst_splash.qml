@@ -324,7 +324,9 @@ TestCase {
         if (data.readFirst) {
             tryVerify(() => homeCover.screen !== null, 10000, "home built while What's New shows")
             const home = homeCover.screen
-            // Hidden and out of the way: no frame, no pointer, no shortcut, no keyboard.
+            // Drawn ahead for a few frames at no visible opacity, then hidden and out of the
+            // way: no frame, no pointer, no shortcut, no keyboard.
+            tryCompare(homeCover, "drawnAheadFrames", 4, 10000)
             compare(homeCover.visible, false)
             compare(homeCover.enabled, false)
             compare(home.visible, false)

@@ -6,8 +6,9 @@ import QtQuick
 // screen's own dismiss() signal, which emits dismissed(). The presenter then sets its flag
 // back to false (and runs whatever follows the closing).
 //
-// A cover can also build its screen ahead (`preload`): hidden, out of input's way and in
-// slices between frames, so that presenting it later shows a finished screen at once.
+// A cover can also build its screen ahead (`preload`): in slices between frames, then drawn
+// a few frames at no visible opacity and hidden, always out of input's way, so that
+// presenting it later shows a finished screen at once and fades it in without a stall.
 Item {
     id: cover
 
@@ -32,11 +33,19 @@ Item {
 
     // Fading in and out are two transitions, so each takes its own duration whatever order
     // the bindings update in.
-    states: State {
-        name: "presented"
-        when: cover.presented
-        PropertyChanges { target: cover; opacity: 1 }
-    }
+    states: [
+        State {
+            name: "presented"
+            when: cover.presented
+            PropertyChanges { target: cover; opacity: 1 }
+        },
+        // Drawn at an opacity no eye can tell from none (under half a level of 255).
+        State {
+            name: "drawingAhead"
+            when: cover.isDrawingAhead
+            PropertyChanges { target: cover; opacity: 0.002 }
+        }
+    ]
     transitions: [
         Transition {
             to: "presented"
@@ -49,6 +58,7 @@ Item {
         },
         Transition {
             from: "presented"
+            to: ""
             NumberAnimation {
                 property: "opacity"
                 duration: cover.fadeOutDuration
@@ -63,7 +73,25 @@ Item {
     // black over the black splash, with no light wash from the background behind it), and
     // nothing under the cover shows through the screen's half-transparent parts (its buttons).
     // Once shown, the cover is drawn directly again.
-    layer.enabled: opacity > 0 && opacity < 1
+    layer.enabled: isDrawingAhead ? drawnAheadFrames < 2 : opacity > 0 && opacity < 1
+
+    // A screen built ahead is also drawn ahead, before it is presented, both ways it is drawn
+    // when presented (into the fading layer, then directly), two frames each: a screen's first
+    // frames compile its shaders, which on a software OpenGL with a cold shader cache takes
+    // the home screen half a second. It is drawn at almost no opacity, under the screen that
+    // is up, and takes no input (the cover is disabled until presented).
+    readonly property bool isDrawingAhead: preload && !presented && drawnAheadFrames < 4
+                                           && loader.status === Loader.Ready
+    property int drawnAheadFrames: 0
+    Connections {
+        target: cover.isDrawingAhead ? cover.Window.window : null
+        // Each frame drawn ahead asks for the next: a still screen draws no further frames.
+        function onFrameSwapped() {
+            ++cover.drawnAheadFrames
+            if (cover.isDrawingAhead)
+                cover.Window.window.update()
+        }
+    }
 
     // A presented screen stands on the system background, as a full-screen presentation
     // does; screens that are see-through (What's New) show that, not the splash.

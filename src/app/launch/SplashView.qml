@@ -24,8 +24,9 @@ Rectangle {
     // True from the language screen's closing until the release notes are presented: taps
     // in that half second must not bring the language screen back.
     property bool isBetweenScreens: false
-    // Set when What's New is presented: from then on the home screen is built ahead, hidden,
-    // so that it shows the moment the gap after What's New ends.
+    // Set once What's New has faded in (or is closed before that): from then on the home
+    // screen is built and drawn ahead, hidden, so that it shows the moment the gap after
+    // What's New ends. Not earlier, so as not to hold up What's New's own fade.
     property bool buildsHomeAhead: false
 
     // The ease-in-out curve of the launch animations (the standard cubic 0.42, 0, 0.58, 1).
@@ -256,7 +257,6 @@ Rectangle {
                 splash.showWhatsNew = true
                 AppSettings.isFirstLaunch = false
                 splash.isBetweenScreens = false
-                splash.buildsHomeAhead = true
             })
         }
     }
@@ -266,7 +266,9 @@ Rectangle {
         objectName: "whatsNewCover"
         presented: splash.showWhatsNew
         sourceComponent: WhatsNewView {}
+        onOpacityChanged: if (opacity === 1) splash.buildsHomeAhead = true
         onDismissed: {
+            splash.buildsHomeAhead = true
             splash.showWhatsNew = false
             splash.after(0.5, () => { splash.isActive = true })
         }
