@@ -1,4 +1,5 @@
 #include "defaultsstore.h"
+#include "framepacing.h"
 #include "localization.h"
 #include "localizationtranslator.h"
 #include "singleinstance.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     // The desktop matches the window to its menu entry (org.plovi.Notes.desktop) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(PLOVI_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" PLOVI_APP_ID ".svg")));
+    // Before the first window: where no display paces the frames (Xvfb, VNC), animations
+    // follow the wall clock rather than running fast.
+    FramePacing::apply();
 
     // One copy per data folder: decided before anything opens the store. A second start
     // hands over to the running copy and quits. Where the lock cannot be made the app runs

@@ -3,6 +3,7 @@
 #include "releasenotes.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 
 LaunchTestSupport::LaunchTestSupport(QObject *parent)
     : QObject(parent), m_server(std::make_unique<ReleaseServer>()), m_silent(std::make_unique<SilentServer>())
@@ -36,4 +37,9 @@ void LaunchTestSupport::setAppVersion(const QString &version)
 int LaunchTestSupport::requestCount() const
 {
     return int(m_server->requests().size());
+}
+
+QString LaunchTestSupport::drawnStyle(const QFont &font) const
+{
+    return QFontInfo(font).styleName();
 }

@@ -2,6 +2,7 @@
 
 #include "releaseserver.h"
 
+#include <QFont>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -28,6 +29,10 @@ public:
     Q_INVOKABLE void useSilentServer();
     // The running version the release notes are matched against ("" for none).
     Q_INVOKABLE void setAppVersion(const QString &version);
+
+    // The style name of the face that actually draws `font` ("ExtraLight" when a light
+    // weight is asked for and that is the nearest face installed).
+    Q_INVOKABLE QString drawnStyle(const QFont &font) const;
 
     int requestCount() const;
 

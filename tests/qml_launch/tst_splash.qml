@@ -267,6 +267,93 @@ TestCase {
         compare(splash.showLanguageSelection, false)
     }
 
+    // Both title lines draw white: in a face with real strokes (a hairline face draws no
+    // pixel white at 20 px and reads as dim grey on the black splash), and white where the
+    // strokes are, in every language.
+    function test_titleLinesDrawWhite() {
+        const splash = makeSplash(true)
+        tryCompare(splash, "isTextVisible", true, 10000)
+        tryCompare(findByName(splash, "titleBlock"), "opacity", 1, 10000)
+        for (const name of ["welcomeText", "appNameText"]) {
+            const line = findByName(splash, name)
+            compare(line.color, Qt.color("white"), name)
+            const style = LaunchTestSupport.drawnStyle(line.font)
+            verify(!/extra ?light|ultra ?light|thin|hairline/i.test(style), name + " is drawn in the " + style + " face")
+        }
+        for (const language of ["en", "ru", "zh"]) {
+            TestSupport.setLanguage(language)
+            waitForLayout()
+            const image = grabImage(splash)
+            for (const name of ["welcomeText", "appNameText"]) {
+                const line = findByName(splash, name)
+                const box = line.mapToItem(splash, 0, 0, line.width, line.height)
+                let brightest = 0
+                for (let y = Math.floor(box.y); y < box.y + box.height; ++y) {
+                    for (let x = Math.floor(box.x); x < box.x + box.width; ++x) {
+                        const c = image.pixel(x, y)
+                        brightest = Math.max(brightest, Math.min(c.r, c.g, c.b) * 255)
+                    }
+                }
+                verify(brightest >= 250, language + ": " + name + " is at most " + brightest.toFixed(0) + " of 255")
+            }
+        }
+    }
+
+    // The home screen is built, hidden, while What's New shows, so it is ready when the gap
+    // after "Got it!" ends; closing What's New at once still finds it built when presented.
+    function test_homeIsBuiltAhead_data() {
+        return [
+            { tag: "read, then closed", readFirst: true },
+            { tag: "closed at once", readFirst: false },
+        ]
+    }
+
+    function test_homeIsBuiltAhead(data) {
+        const splash = makeSplash(true)
+        const homeCover = cover(splash, "homeCover")
+        compare(homeCover.screen, null, "nothing built before What's New")
+        mouseClick(splash, 200, 700)
+        const languageCover = cover(splash, "languageCover")
+        tryCompare(languageCover, "opacity", 1, 10000)
+        compare(homeCover.screen, null, "nothing built while the language is chosen")
+        languageCover.screen.choose("en")
+        tryCompare(splash, "showWhatsNew", true, 10000)
+        const whatsNewCover = cover(splash, "whatsNewCover")
+        const whatsNew = whatsNewCover.screen
+
+        if (data.readFirst) {
+            tryVerify(() => homeCover.screen !== null, 10000, "home built while What's New shows")
+            const home = homeCover.screen
+            // Drawn ahead for a few frames at no visible opacity, then hidden and out of the
+            // way: no frame, no pointer, no shortcut, no keyboard.
+            tryCompare(homeCover, "drawnAheadFrames", 4, 10000)
+            compare(homeCover.visible, false)
+            compare(homeCover.enabled, false)
+            compare(home.visible, false)
+            tryCompare(whatsNewCover, "opacity", 1, 10000)
+            const gotIt = findByName(whatsNew, "gotItButton")
+            verify(gotIt.activeFocus, "What's New keeps the keyboard")
+            keySequence(StandardKey.New)
+            compare(home.isAddingNote, false)
+
+            let builtWhenPresented = null
+            splash.isActiveChanged.connect(() => { builtWhenPresented = homeCover.screen })
+            waitForLayout()
+            mouseClick(gotIt)
+            compare(homeCover.screen, home, "kept through the gap")
+            tryCompare(splash, "isActive", true, 10000)
+            compare(builtWhenPresented, home, "presented as built, not built again")
+            tryCompare(home, "visible", true, 10000)
+        } else {
+            whatsNew.dismiss()
+            tryCompare(splash, "isActive", true, 10000)
+            verify(homeCover.screen !== null, "built by the time it is presented")
+            tryCompare(homeCover.screen, "visible", true, 10000)
+        }
+        tryCompare(homeCover, "opacity", 1, 10000)
+        compare(homeCover.enabled, true)
+    }
+
     function test_laterLaunchGoesStraightHome() {
         const splash = makeSplash(false)
         compare(splash.isActive, true, "home screen presented at once")

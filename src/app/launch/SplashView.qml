@@ -24,6 +24,10 @@ Rectangle {
     // True from the language screen's closing until the release notes are presented: taps
     // in that half second must not bring the language screen back.
     property bool isBetweenScreens: false
+    // Set once What's New has faded in (or is closed before that): from then on the home
+    // screen is built and drawn ahead, hidden, so that it shows the moment the gap after
+    // What's New ends. Not earlier, so as not to hold up What's New's own fade.
+    property bool buildsHomeAhead: false
 
     // The ease-in-out curve of the launch animations (the standard cubic 0.42, 0, 0.58, 1).
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
@@ -203,7 +207,10 @@ Rectangle {
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 20
-            font.weight: Font.Light
+            // The light weight asked for has no face of its own here: DejaVu's next lighter
+            // face is ExtraLight, hairline strokes that draw dim grey at 20 px, never white.
+            // The regular face is the lightest that draws white.
+            font.weight: Font.Normal
             color: "white"
             layer.enabled: splash.effectsAvailable
             layer.effect: Glow {
@@ -259,7 +266,9 @@ Rectangle {
         objectName: "whatsNewCover"
         presented: splash.showWhatsNew
         sourceComponent: WhatsNewView {}
+        onOpacityChanged: if (opacity === 1) splash.buildsHomeAhead = true
         onDismissed: {
+            splash.buildsHomeAhead = true
             splash.showWhatsNew = false
             splash.after(0.5, () => { splash.isActive = true })
         }
@@ -269,6 +278,7 @@ Rectangle {
         id: homeCover
         objectName: "homeCover"
         presented: splash.isActive
+        preload: splash.buildsHomeAhead
         fadeInDuration: splash.homeFadeDuration
         sourceComponent: ContentView {}
     }
