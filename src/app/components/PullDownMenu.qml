@@ -16,9 +16,13 @@ IconButton {
     color: Theme.blue
     size: 26
     padding: 6
-    accessibleName: "More"
+    accessibleName: qsTrId("more")
+    // A menu button. Qt 6.4 cannot expose the expanded state from QML: the description says it.
     Accessible.role: Accessible.ButtonMenu
+    Accessible.description: popup.visible ? qsTrId("expanded") : qsTrId("collapsed")
     onClicked: popup.opened ? popup.close() : popup.open()
+
+    readonly property alias isOpen: popup.visible
 
     Popup {
         id: popup
@@ -31,7 +35,22 @@ IconButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
-        onOpened: if (repeater.count > 0) repeater.itemAt(0).forceActiveFocus()
+        onOpened: if (repeater.count > 0) repeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+        // Closed by Escape, a tap outside or the button: the keyboard goes back to the button
+        // (Qt would leave it on the window itself). An entry has put it where it wants it.
+        onClosed: {
+            const focused = root.Window.activeFocusItem
+            if (focused === null || focused === root.Window.contentItem)
+                root.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // The popup's own item is the menu for assistive technology, named like its button.
+        Component.onCompleted: {
+            const frame = contentItem.parent
+            if (frame) {
+                frame.Accessible.role = Accessible.PopupMenu
+                frame.Accessible.name = Qt.binding(function () { return root.accessibleName })
+            }
+        }
 
         enter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
@@ -75,6 +94,7 @@ IconButton {
                     padding: 12
                     leftPadding: Theme.padding
                     rightPadding: Theme.padding
+                    Accessible.role: Accessible.MenuItem
                     KeyNavigation.down: index + 1 < repeater.count ? repeater.itemAt(index + 1) : null
                     KeyNavigation.up: index > 0 ? repeater.itemAt(index - 1) : null
                     background: Rectangle {
@@ -114,6 +134,9 @@ IconButton {
                         }
                     }
                     onClicked: {
+                        // The keyboard leaves the popup first, so that closing it does not pull
+                        // the focus away from what the entry opens.
+                        root.forceActiveFocus(Qt.TabFocusReason)
                         popup.close()
                         entry.modelData.action()
                     }

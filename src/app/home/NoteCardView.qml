@@ -15,6 +15,9 @@ PlainButton {
     property var withAnimation: function (change) { change() }
 
     signal selectNote(var note)
+    // After the delete button removed the note; `visibly` when the keyboard was on it, so the
+    // next place for the keyboard can show its focus ring.
+    signal noteDeleted(bool visibly)
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
@@ -32,10 +35,14 @@ PlainButton {
             return
         const id = note.id
         const store = noteStore
+        const visibly = trash.visualFocus
+        let deleted = false
         withAnimation(function () {
             if (store.indexOfNote(id) >= 0)
-                store.deleteNoteWithId(id)
+                deleted = store.deleteNoteWithId(id)
         })
+        if (deleted)
+            noteDeleted(visibly)
     }
 
     onClicked: selectNote(note)

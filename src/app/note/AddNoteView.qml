@@ -78,6 +78,7 @@ Rectangle {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("title")
+                    label: qsTrId("title")
                     text: root.title
                     onTextEdited: root.title = text
                     KeyNavigation.tab: contentField
@@ -95,6 +96,7 @@ Rectangle {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("content")
+                    label: qsTrId("content")
                     text: root.content
                     onTextEdited: root.content = text
                 }

@@ -50,7 +50,7 @@ Item {
                 symbol: "pencil.circle.fill"
                 color: Theme.blue
                 size: Theme.title2 + 6
-                accessibleName: "Edit"
+                accessibleName: qsTrId("edit")
                 onClicked: root.edit()
             },
             TextButton {
@@ -151,6 +151,7 @@ Item {
                     Layout.bottomMargin: 8
                     font.pixelSize: Theme.title
                     placeholderText: qsTrId("title")
+                    label: qsTrId("title")
                     text: root.title
                     onTextEdited: root.title = text
                 }
@@ -172,6 +173,7 @@ Item {
                     id: contentField
                     Layout.fillWidth: true
                     placeholderText: qsTrId("content")
+                    label: qsTrId("content")
                     text: root.content
                     onTextEdited: root.content = text
                 }
