@@ -32,11 +32,12 @@ PlainButton {
     focusRadius: 10
     focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
     // The button's own checked state is what assistive technology reads from the first
-    // frame; a tap never toggles it (the row decides which chip is selected).
+    // frame (Qt 6.4 then reports a check box); a tap never toggles it, the row decides
+    // which chip is selected.
     checkable: true
     checked: selected
+    Accessible.checkable: true
     onToggled: checked = Qt.binding(function () { return control.selected })
-    Accessible.role: Accessible.RadioButton
     Accessible.onToggleAction: if (control.enabled) control.clicked()
 
     onPressed: {

@@ -12,10 +12,8 @@ AbstractButton {
     // Draws the focus ring just inside the edge, for controls as wide as a clipping view
     // (list cards), where a ring outside would be cut off at the sides.
     property bool focusRingInside: false
-
-    focusPolicy: Qt.StrongFocus
-    hoverEnabled: true
-    Accessible.role: Accessible.Button
+    // No Accessible.role here: Qt 6.4 takes a control's role from its type alone (Button, or
+    // CheckBox while checkable) and ignores one given in QML.
     Accessible.name: text
     // Qt 6.4 reports a disabled Qt Quick control as enabled to assistive technology and has
     // no way to set that state from QML: say it in the description instead.

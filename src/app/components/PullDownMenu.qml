@@ -17,8 +17,8 @@ IconButton {
     size: 26
     padding: 6
     accessibleName: qsTrId("more")
-    // A menu button. Qt 6.4 cannot expose the expanded state from QML: the description says it.
-    Accessible.role: Accessible.ButtonMenu
+    // A menu button. Qt 6.4 cannot expose the has-popup and expanded states from QML (nor a
+    // control's role): the description says whether the menu is open.
     Accessible.description: popup.visible ? qsTrId("expanded") : qsTrId("collapsed")
     onClicked: popup.opened ? popup.close() : popup.open()
 
@@ -47,7 +47,6 @@ IconButton {
         Component.onCompleted: {
             const frame = contentItem.parent
             if (frame) {
-                frame.Accessible.role = Accessible.PopupMenu
                 frame.Accessible.name = Qt.binding(function () { return root.accessibleName })
             }
         }
@@ -94,7 +93,6 @@ IconButton {
                     padding: 12
                     leftPadding: Theme.padding
                     rightPadding: Theme.padding
-                    Accessible.role: Accessible.MenuItem
                     KeyNavigation.down: index + 1 < repeater.count ? repeater.itemAt(index + 1) : null
                     KeyNavigation.up: index > 0 ? repeater.itemAt(index - 1) : null
                     background: Rectangle {

@@ -310,12 +310,10 @@ Item {
                     withAnimation: root.withAnimation
                     onSelectNote: n => root.selectedNote = n
                     focusRingInside: true
-                    onActiveFocusChanged: {
-                        if (activeFocus) {
-                            noteList.currentIndex = row.index
-                            noteList.positionViewAtIndex(row.index, ListView.Contain)
-                        }
-                    }
+                    // Scrolled into view when it takes the keyboard (Tab included). Not made the
+                    // list's current item here: the list would take the focus over with another
+                    // reason, and the focus ring would go.
+                    onActiveFocusChanged: if (activeFocus) noteList.positionViewAtIndex(row.index, ListView.Contain)
                     onNoteDeleted: visibly => root.focusAfterDelete(row.placeIndex, visibly)
                 }
             }
