@@ -84,8 +84,9 @@ private slots:
     void resultCountIsAnnounced();
 
 private:
-    // The home screen over the stored notes, shown, in a window of phone size.
-    QQuickItem *showHome();
+    // A screen (the home screen over the stored notes unless told), shown in a window of
+    // phone size.
+    QQuickItem *showHome(const QString &screen = QStringLiteral("ContentView"));
     // What is shown now, everywhere in the window.
     QList<Seen> seen() const;
     // The shown object with this role and name, or nothing.
@@ -135,12 +136,12 @@ void tst_Accessibility::cleanup()
     m_view.reset();
 }
 
-QQuickItem *tst_Accessibility::showHome()
+QQuickItem *tst_Accessibility::showHome(const QString &screen)
 {
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(390, 844);
     m_view->setInitialProperties({});
-    m_view->setSource(QUrl(QStringLiteral("qrc:/Plovi/ContentView.qml")));
+    m_view->setSource(QUrl(QStringLiteral("qrc:/Plovi/%1.qml").arg(screen)));
     if (m_view->status() != QQuickView::Ready) {
         qWarning() << m_view->errors();
         return nullptr;
@@ -243,6 +244,12 @@ void tst_Accessibility::screens_data()
         { "EditableText", "Icon" },
         { "Button", "Color", "#007AFF, opacity 100%" },
     };
+    QTest::newRow("language") << QStringLiteral("language") << Expected{
+        { "Heading", "Language Selection" },
+        { "Button", "English" },
+        { "Button", "Русский (Russian)" },
+        { "Button", "中文 (Chinese)" },
+    };
     QTest::newRow("menu open") << QStringLiteral("menu") << Expected{
         { "Button", "More", "expanded" },
         { "Dialog", "More" },
@@ -255,8 +262,10 @@ void tst_Accessibility::screens()
 {
     QFETCH(QString, screen);
     QFETCH(Expected, expected);
-    QVERIFY(showHome());
-    open(screen);
+    QVERIFY(showHome(screen == QLatin1String("language") ? QStringLiteral("LanguageSelectionView")
+                                                          : QStringLiteral("ContentView")));
+    if (screen != QLatin1String("language"))
+        open(screen);
 
     const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
     for (const QStringList &e : expected) {
@@ -284,6 +293,9 @@ void tst_Accessibility::screens()
         if (role == QAccessible::Button || role == QAccessible::CheckBox)
             QVERIFY2(s.actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(e[1]));
     }
+    // PLOVI_DUMP_ACCESSIBILITY=1 prints the whole tree of each screen, to read.
+    if (qEnvironmentVariableIsSet("PLOVI_DUMP_ACCESSIBILITY"))
+        qInfo().noquote() << describe(seen());
 }
 
 void tst_Accessibility::press_data()
