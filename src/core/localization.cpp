@@ -62,14 +62,14 @@ Language Localization::currentLanguage() const
     return Languages::fromRawValue(selectedLanguage()).value_or(Language::English);
 }
 
-QString Localization::string(const QString &key) const
+QString Localization::string(const QString &key, int n) const
 {
-    return string(key, currentLanguage());
+    return string(key, currentLanguage(), n);
 }
 
-QString Localization::string(const QString &key, Language language) const
+QString Localization::string(const QString &key, Language language, int n) const
 {
     // The tables are id-based: the key is the message id, looked up in one table only.
-    const QString text = m_tables[size_t(language)]->translate(nullptr, key.toUtf8().constData());
+    const QString text = m_tables[size_t(language)]->translate(nullptr, key.toUtf8().constData(), nullptr, n);
     return text.isNull() ? key : text;
 }

@@ -31,8 +31,9 @@ public:
     // The one instance, built on first use (thread-safe) and kept until the process ends.
     static Localization &shared();
 
-    QString string(const QString &key) const;
-    QString string(const QString &key, Language language) const;
+    // `n` picks the plural form of a message with forms (and is -1 for the others).
+    QString string(const QString &key, int n = -1) const;
+    QString string(const QString &key, Language language, int n = -1) const;
 
     // The stored code, "en" while nothing is stored (the default is not written).
     QString selectedLanguage() const;

@@ -19,7 +19,7 @@ QString LocalizationTranslator::translate(const char *context, const char *sourc
         return QString();
     if (!context || !*context) {
         // A key no table holds comes back as itself, as the id does from qtTrId().
-        return Localization::shared().string(QString::fromUtf8(sourceText));
+        return Localization::shared().string(QString::fromUtf8(sourceText), n);
     }
     const Language language = qtLanguage();
     if (language == Language::English)

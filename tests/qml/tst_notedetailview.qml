@@ -57,7 +57,7 @@ Item {
             mouseClick(item)
         }
 
-        function pencil(view) { return find(view, it => it.accessibleName === "Edit") }
+        function pencil(view) { return find(view, it => it.symbol === "pencil.circle.fill" && it.hasOwnProperty("accessibleName")) }
         function doneButton(view) { return find(view, it => it.hasOwnProperty("emphasized") && it.text === "done") }
         function field(view, placeholder) { return find(view, it => it.placeholderText === placeholder) }
         function shownTitle(view) {

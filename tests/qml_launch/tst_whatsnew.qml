@@ -84,6 +84,10 @@ TestCase {
             compare(notes.text, "Loading release notes...")
         tryCompare(view, "releaseNotes", data.expected, 10000)
         compare(notes.text, data.expected)
+        // The outcome is read out: an alert with its text is shown.
+        const outcome = findByName(view, "whatsNewOutcome")
+        verify(outcome.visible)
+        compare(outcome.text, data.expected)
         if (data.version === "")
             compare(LaunchTestSupport.requestCount, requestsBefore, "no request without a version")
     }

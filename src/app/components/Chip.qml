@@ -6,6 +6,10 @@ import QtQuick.Layouts
 // A category chip: optional symbol and a name, 10 points of padding, a rounded plate and
 // a glow while selected. The home filter row and the category chooser differ only in
 // their fills and colours.
+// A row of chips is one Tab stop, like a radio group: only the selected chip takes Tab
+// focus, and Left and Right move the focus between the chips of the row. `chosen` is a
+// tap, Return, Space or an accessible action; a press that turns into a drag (scrolling
+// the row) is not a tap and chooses nothing.
 PlainButton {
     id: control
 
@@ -16,10 +20,61 @@ PlainButton {
     property color textColor: Theme.label
     property color glowColor: "transparent"
 
+    signal chosen()
+
+    // Lets a row tell its chips from its other children.
+    readonly property bool isChip: true
+    // Where the current press started, in the window, to tell a tap from a drag.
+    property point pressOrigin
+    property bool dragged: false
+
     padding: 10
     focusRadius: 10
+    focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
+    // The button's own checked state is what assistive technology reads from the first
+    // frame (Qt 6.4 then reports a check box); a tap never toggles it, the row decides
+    // which chip is selected.
+    checkable: true
+    checked: selected
     Accessible.checkable: true
-    Accessible.checked: selected
+    onToggled: checked = Qt.binding(function () { return control.selected })
+    Accessible.onToggleAction: if (control.enabled) control.clicked()
+
+    onPressed: {
+        pressOrigin = mapToItem(null, pressX, pressY)
+        dragged = false
+    }
+    onPressXChanged: noteDrag()
+    onPressYChanged: noteDrag()
+    function noteDrag() {
+        if (!pressed || dragged)
+            return
+        const p = mapToItem(null, pressX, pressY)
+        if (Math.abs(p.x - pressOrigin.x) > Qt.styleHints.startDragDistance
+                || Math.abs(p.y - pressOrigin.y) > Qt.styleHints.startDragDistance)
+            dragged = true
+    }
+    onClicked: {
+        if (!dragged)
+            chosen()
+        dragged = false
+    }
+
+    // Left and Right move the focus to the neighbouring chip of the same row.
+    function focusNeighbour(step) {
+        const siblings = parent ? parent.children : []
+        const chips = []
+        for (let i = 0; i < siblings.length; ++i) {
+            if (siblings[i].isChip === true && siblings[i].visible)
+                chips.push(siblings[i])
+        }
+        const at = chips.indexOf(control)
+        const next = chips[at + step]
+        if (next)
+            next.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Keys.onLeftPressed: event => focusNeighbour(LayoutMirroring.enabled ? 1 : -1)
+    Keys.onRightPressed: event => focusNeighbour(LayoutMirroring.enabled ? -1 : 1)
 
     // The glow of the chip as drawn (plate and label), where the renderer can draw effects.
     layer.enabled: glowColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software

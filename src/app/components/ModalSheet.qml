@@ -13,6 +13,10 @@ Item {
 
     property bool open: false
     property Component content
+    // What assistive technology calls the sheet: the presented screen's title.
+    property string title
+    // Where the keyboard goes when the sheet closes and the control it came from is gone.
+    property Item fallbackFocus: null
     readonly property Item contentItem: loader.item
     // What the presented screen calls to close itself.
     function dismiss() { dismissed() }
@@ -28,12 +32,21 @@ Item {
     visible: shown
     z: 10
 
+    // The control that had the keyboard when the sheet opened, given it back on closing.
+    property Item returnFocusTo: null
+    property bool returnFocusVisibly: false
+
     onOpenChanged: {
         if (open) {
+            returnFocusTo = Window.activeFocusItem
+            returnFocusVisibly = returnFocusTo !== null && returnFocusTo.visualFocus === true
             // A new screen for every opening.
             loader.active = false
             loader.active = true
             panel.forceActiveFocus()
+        } else {
+            // Later: the screen behind is enabled again by the same change that closed us.
+            Qt.callLater(restoreFocus)
         }
     }
 
@@ -50,6 +63,16 @@ Item {
         const window = sheet.Window.window
         if (sheet.open && window && window.activeFocusItem === window.contentItem)
             panel.forceActiveFocus()
+    }
+
+    function restoreFocus() {
+        if (open)
+            return
+        const usable = it => it !== null && it.visible && it.enabled && it.Window.window !== null
+        const target = usable(returnFocusTo) ? returnFocusTo : fallbackFocus
+        returnFocusTo = null
+        if (target)
+            target.forceActiveFocus(returnFocusVisibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
     Rectangle {
@@ -87,6 +110,7 @@ Item {
             onActivated: loader.item.save()
         }
         Accessible.role: Accessible.Dialog
+        Accessible.name: sheet.title
 
         onYChanged: {
             if (!sheet.open && !slide.running && y >= sheet.height)

@@ -41,6 +41,8 @@ Item {
             elide: Text.ElideRight
             Accessible.role: Accessible.Heading
             Accessible.name: text
+            // A bar without a title (the detail screen) has no heading to read.
+            Accessible.ignored: text.length === 0
         }
 
         Row {

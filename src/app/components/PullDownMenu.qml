@@ -16,9 +16,13 @@ IconButton {
     color: Theme.blue
     size: 26
     padding: 6
-    accessibleName: "More"
-    Accessible.role: Accessible.ButtonMenu
+    accessibleName: qsTrId("more")
+    // A menu button. Qt 6.4 cannot expose the has-popup and expanded states from QML (nor a
+    // control's role): the description says whether the menu is open.
+    Accessible.description: popup.visible ? qsTrId("expanded") : qsTrId("collapsed")
     onClicked: popup.opened ? popup.close() : popup.open()
+
+    readonly property alias isOpen: popup.visible
 
     Popup {
         id: popup
@@ -31,7 +35,21 @@ IconButton {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
-        onOpened: if (repeater.count > 0) repeater.itemAt(0).forceActiveFocus()
+        onOpened: if (repeater.count > 0) repeater.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
+        // Closed by Escape, a tap outside or the button: the keyboard goes back to the button
+        // (Qt would leave it on the window itself). An entry has put it where it wants it.
+        onClosed: {
+            const focused = root.Window.activeFocusItem
+            if (focused === null || focused === root.Window.contentItem)
+                root.forceActiveFocus(Qt.TabFocusReason)
+        }
+        // The popup's own item is the menu for assistive technology, named like its button.
+        Component.onCompleted: {
+            const frame = contentItem.parent
+            if (frame) {
+                frame.Accessible.name = Qt.binding(function () { return root.accessibleName })
+            }
+        }
 
         enter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
@@ -114,6 +132,9 @@ IconButton {
                         }
                     }
                     onClicked: {
+                        // The keyboard leaves the popup first, so that closing it does not pull
+                        // the focus away from what the entry opens.
+                        root.forceActiveFocus(Qt.TabFocusReason)
                         popup.close()
                         entry.modelData.action()
                     }

@@ -19,5 +19,5 @@ Chip {
     fill: selected ? Theme.withOpacity(tint, 0.2) : Theme.withOpacity(Theme.gray, 0.2)
     textColor: selected ? tint : Theme.label
     glowColor: selected ? tint : "transparent"
-    onClicked: picked(category)
+    onChosen: picked(category)
 }

@@ -45,6 +45,31 @@ Item {
         withAnimation(function () { root.selectedCategory = category })
     }
 
+    // Tells assistive technology how many notes a filter or search leaves, once the typing
+    // or choosing has paused.
+    Timer {
+        id: resultAnnouncement
+        interval: 600
+        onTriggered: announcer.announce(qsTrId("note_count", filtered.count))
+    }
+    onSelectedCategoryChanged: resultAnnouncement.restart()
+    onSearchQueryChanged: resultAnnouncement.restart()
+
+    Announcer {
+        id: announcer
+        objectName: "announcer"
+    }
+
+    // After a delete, the keyboard goes to the card that took the deleted one's place, or
+    // the one above when the last was deleted, or to the search field when none is left.
+    function focusAfterDelete(index, visibly) {
+        Qt.callLater(function () {
+            const reason = visibly ? Qt.TabFocusReason : Qt.OtherFocusReason
+            if (!noteList.focusCard(Math.min(index, noteList.count - 1), reason))
+                searchBar.focusField()
+        })
+    }
+
     // Keyboard: a new note, a new category, and find (into the search field), while no
     // sheet covers the screen. The menu shows the first two beside its entries.
     readonly property bool isSheetOpen: isAddingNote || isAddingCategory || selectedNote !== null
@@ -175,6 +200,8 @@ Item {
                 id: chips
                 x: Theme.padding
                 spacing: 10
+                Accessible.role: Accessible.Grouping
+                Accessible.name: qsTrId("categories")
 
                 Chip {
                     id: allChip
@@ -183,7 +210,7 @@ Item {
                     fill: selected ? Theme.blue : Theme.systemGray5
                     textColor: selected ? Theme.white : Theme.label
                     glowColor: selected ? Theme.blue : "transparent"
-                    onClicked: root.selectCategory(null)
+                    onChosen: root.selectCategory(null)
                     onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
                 }
 
@@ -199,7 +226,7 @@ Item {
                         fill: selected ? Theme.withOpacity(tint, 0.2) : Theme.systemGray5
                         textColor: selected ? tint : Theme.label
                         glowColor: selected ? tint : "transparent"
-                        onClicked: root.selectCategory(modelData)
+                        onChosen: root.selectCategory(modelData)
                         onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
                     }
                 }
@@ -215,11 +242,65 @@ Item {
             model: filtered
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            Accessible.role: Accessible.List
+            Accessible.name: qsTrId("note_count", count)
+
+            // Puts the keyboard on the card at `index`, scrolled into view; false when there
+            // is no such card.
+            function focusCard(index, reason) {
+                if (index < 0 || index >= count)
+                    return false
+                positionViewAtIndex(index, ListView.Contain)
+                currentIndex = index
+                const target = itemAtIndex(index)
+                if (!target)
+                    return false
+                target.card.forceActiveFocus(reason === undefined ? Qt.TabFocusReason : reason)
+                return true
+            }
+
+            // Rows in the item tree in list order, so Tab and assistive technology follow
+            // what is on screen after a filter or a delete.
+            function sortRows() { FocusOrder.sortChildren(contentItem, "index") }
 
             delegate: Item {
                 id: row
                 required property var note
                 required property int index
+                readonly property Item card: card
+
+                // The row's last place in the list; a removed row's index turns -1.
+                property int placeIndex: -1
+                Component.onCompleted: {
+                    placeIndex = index
+                    Qt.callLater(noteList.sortRows)
+                }
+                onIndexChanged: {
+                    if (index >= 0)
+                        placeIndex = index
+                    Qt.callLater(noteList.sortRows)
+                }
+
+                // Up and Down go to the neighbouring card, Page Up and Page Down a screenful
+                // further, Home and End to the ends; at an end the focus stays where it is.
+                readonly property int pageStep: Math.max(1, Math.floor(noteList.height / Math.max(1, height)))
+                Keys.onUpPressed: noteList.focusCard(Math.max(0, index - 1))
+                Keys.onDownPressed: noteList.focusCard(Math.min(noteList.count - 1, index + 1))
+                Keys.onPressed: event => {
+                    let target = -1
+                    if (event.key === Qt.Key_PageUp)
+                        target = Math.max(0, index - pageStep)
+                    else if (event.key === Qt.Key_PageDown)
+                        target = Math.min(noteList.count - 1, index + pageStep)
+                    else if (event.key === Qt.Key_Home && event.modifiers === Qt.ControlModifier)
+                        target = 0
+                    else if (event.key === Qt.Key_End && event.modifiers === Qt.ControlModifier)
+                        target = noteList.count - 1
+                    if (target < 0)
+                        return
+                    event.accepted = true
+                    noteList.focusCard(target)
+                }
                 // Slides the row for the insert and remove transitions.
                 property real slide: 0
 
@@ -236,6 +317,12 @@ Item {
                     withAnimation: root.withAnimation
                     onSelectNote: n => root.selectedNote = n
                     onDeleted: (n, position) => deletedNotice.offer(n, position)
+                    focusRingInside: true
+                    // Scrolled into view when it takes the keyboard (Tab included). Not made the
+                    // list's current item here: the list would take the focus over with another
+                    // reason, and the focus ring would go.
+                    onActiveFocusChanged: if (activeFocus) noteList.positionViewAtIndex(row.index, ListView.Contain)
+                    onNoteDeleted: visibly => root.focusAfterDelete(row.placeIndex, visibly)
                 }
             }
 
@@ -276,6 +363,8 @@ Item {
     // Sheets, in this order: add note, add category, note detail.
     ModalSheet {
         id: addNoteSheet
+        title: qsTrId("new_note")
+        fallbackFocus: searchBar.field
         open: root.isAddingNote
         onDismissed: root.isAddingNote = false
         content: Component {
@@ -288,6 +377,8 @@ Item {
 
     ModalSheet {
         id: addCategorySheet
+        title: qsTrId("new_category")
+        fallbackFocus: searchBar.field
         open: root.isAddingCategory
         onDismissed: root.isAddingCategory = false
         content: Component {
@@ -300,6 +391,8 @@ Item {
 
     ModalSheet {
         id: detailSheet
+        title: root.presentedNote ? root.presentedNote.title : ""
+        fallbackFocus: searchBar.field
         open: root.selectedNote !== null
         onDismissed: root.selectedNote = null
         content: Component {

@@ -16,6 +16,9 @@ PlainButton {
     signal selectNote(var note)
     // After the trash button deleted the note that stood at `position` in the store.
     signal deleted(var note, int position)
+    // After the delete button removed the note; `visibly` when the keyboard was on it, so the
+    // next place for the keyboard can show its focus ring.
+    signal noteDeleted(bool visibly)
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
@@ -33,11 +36,18 @@ PlainButton {
             return
         const gone = note
         const store = noteStore
+        const visibly = trash.visualFocus
+        let deleted = false
+        let at = -1
         withAnimation(function () {
-            const at = store.indexOfNote(gone.id)
-            if (at >= 0 && store.deleteNoteWithId(gone.id))
-                card.deleted(gone, at)
+            at = store.indexOfNote(gone.id)
+            if (at >= 0)
+                deleted = store.deleteNoteWithId(gone.id)
         })
+        if (deleted) {
+            card.deleted(gone, at)
+            noteDeleted(visibly)
+        }
     }
 
     onClicked: selectNote(note)

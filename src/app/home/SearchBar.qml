@@ -10,6 +10,7 @@ Item {
     id: root
 
     property string text
+    readonly property alias field: field
 
     // Puts the keyboard in the field with its text selected (the find shortcut).
     function focusField() {
@@ -68,8 +69,12 @@ Item {
             symbol: "xmark.circle.fill"
             color: Theme.gray
             size: 20
-            accessibleName: "Clear search"
-            onClicked: root.text = ""
+            accessibleName: qsTrId("clear_search")
+            // The button goes away with the text: the keyboard goes back to the field.
+            onClicked: {
+                root.text = ""
+                field.forceActiveFocus(visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            }
         }
     }
 }

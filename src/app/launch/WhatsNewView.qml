@@ -17,7 +17,16 @@ Item {
 
     ReleaseNotes {
         id: feed
-        onLoaded: text => view.releaseNotes = text
+        onLoaded: text => {
+            view.releaseNotes = text
+            // The notes, or why there are none, are read out when they replace the loading text.
+            outcome.announce(text)
+        }
+    }
+
+    Announcer {
+        id: outcome
+        objectName: "whatsNewOutcome"
     }
 
     Component.onCompleted: feed.load()

@@ -28,6 +28,12 @@ Item {
 
     Component.onCompleted: nameField.forceActiveFocus()
 
+    // The chosen colour as "#RRGGBB", for assistive technology.
+    function colorHex() {
+        const twoDigits = v => ("0" + Math.round(v * 255).toString(16)).slice(-2).toUpperCase()
+        return "#" + twoDigits(color.r) + twoDigits(color.g) + twoDigits(color.b)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.groupedBackground
@@ -83,6 +89,7 @@ Item {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("category_name")
+                    label: qsTrId("category_name")
                     text: root.name
                     onTextEdited: root.name = text
                 }
@@ -98,6 +105,7 @@ Item {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("icon")
+                    label: qsTrId("icon")
                     text: root.icon
                     onTextEdited: root.icon = text
                 }
@@ -114,6 +122,8 @@ Item {
                     leftPadding: Theme.padding
                     rightPadding: Theme.padding
                     onClicked: colorDialog.open()
+                    // The chosen colour, read out after the name: hex value and opacity.
+                    Accessible.description: qsTrId("color_value").arg(root.colorHex()).arg(Math.round(root.color.a * 100))
                     contentItem: RowLayout {
                         spacing: Theme.spacing
                         Text {

@@ -99,6 +99,7 @@ Rectangle {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("title")
+                    label: qsTrId("title")
                     text: root.title
                     onTextEdited: root.title = text
                     KeyNavigation.tab: contentField
@@ -116,6 +117,7 @@ Rectangle {
                     Layout.leftMargin: Theme.padding
                     Layout.rightMargin: Theme.padding
                     placeholderText: qsTrId("content")
+                    label: qsTrId("content")
                     text: root.content
                     onTextEdited: root.content = text
                 }

@@ -53,7 +53,7 @@ Item {
                 // Inset like the bar's text buttons (their text sits 8 px inside the button).
                 leftPadding: Theme.spacing
                 rightPadding: Theme.spacing
-                accessibleName: "Edit"
+                accessibleName: qsTrId("edit")
                 onClicked: root.edit()
             },
             TextButton {
@@ -157,6 +157,7 @@ Item {
                     Layout.bottomMargin: 8
                     font.pixelSize: Theme.title
                     placeholderText: qsTrId("title")
+                    label: qsTrId("title")
                     text: root.title
                     onTextEdited: root.title = text
                 }
@@ -178,6 +179,7 @@ Item {
                     id: contentField
                     Layout.fillWidth: true
                     placeholderText: qsTrId("content")
+                    label: qsTrId("content")
                     text: root.content
                     onTextEdited: root.content = text
                 }

@@ -179,5 +179,44 @@
         <source>Delete note %1</source>
         <translation>Delete note %1</translation>
     </message>
+    <message id="more">
+        <source>More</source>
+        <translation>More</translation>
+    </message>
+    <message id="clear_search">
+        <source>Clear search</source>
+        <translation>Clear search</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="unavailable">
+        <source>Unavailable</source>
+        <translation>Unavailable</translation>
+    </message>
+    <message id="categories">
+        <source>Categories</source>
+        <translation>Categories</translation>
+    </message>
+    <message id="color_value">
+        <source>%1, opacity %2%</source>
+        <translation>%1, opacity %2%</translation>
+    </message>
+    <message id="note_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message id="expanded">
+        <source>Expanded</source>
+        <translation>Expanded</translation>
+    </message>
+    <message id="collapsed">
+        <source>Collapsed</source>
+        <translation>Collapsed</translation>
+    </message>
 </context>
 </TS>

@@ -179,5 +179,45 @@
         <source>Delete note %1</source>
         <translation>Удалить заметку «%1»</translation>
     </message>
+    <message id="more">
+        <source>More</source>
+        <translation>Ещё</translation>
+    </message>
+    <message id="clear_search">
+        <source>Clear search</source>
+        <translation>Очистить поиск</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message id="unavailable">
+        <source>Unavailable</source>
+        <translation>Недоступно</translation>
+    </message>
+    <message id="categories">
+        <source>Categories</source>
+        <translation>Категории</translation>
+    </message>
+    <message id="color_value">
+        <source>%1, opacity %2%</source>
+        <translation>%1, непрозрачность %2 %</translation>
+    </message>
+    <message id="note_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n заметка</numerusform>
+            <numerusform>%n заметки</numerusform>
+            <numerusform>%n заметок</numerusform>
+        </translation>
+    </message>
+    <message id="expanded">
+        <source>Expanded</source>
+        <translation>Развёрнуто</translation>
+    </message>
+    <message id="collapsed">
+        <source>Collapsed</source>
+        <translation>Свёрнуто</translation>
+    </message>
 </context>
 </TS>

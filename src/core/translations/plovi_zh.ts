@@ -179,5 +179,43 @@
         <source>Delete note %1</source>
         <translation>删除笔记“%1”</translation>
     </message>
+    <message id="more">
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message id="clear_search">
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message id="edit">
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message id="unavailable">
+        <source>Unavailable</source>
+        <translation>不可用</translation>
+    </message>
+    <message id="categories">
+        <source>Categories</source>
+        <translation>类别</translation>
+    </message>
+    <message id="color_value">
+        <source>%1, opacity %2%</source>
+        <translation>%1，不透明度 %2%</translation>
+    </message>
+    <message id="note_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n 条笔记</numerusform>
+        </translation>
+    </message>
+    <message id="expanded">
+        <source>Expanded</source>
+        <translation>已展开</translation>
+    </message>
+    <message id="collapsed">
+        <source>Collapsed</source>
+        <translation>已折叠</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,307 @@
+import QtQuick
+import QtTest
+import Plovi
+import PloviTest
+
+// The home screen by keyboard alone: where Tab goes, arrows in the chip row and the list,
+// and where the keyboard lands after the menu, a sheet, a delete or a cleared search.
+Item {
+    id: window
+    width: 390
+    height: 600
+
+    Component {
+        id: homeComponent
+        ContentView { anchors.fill: parent }
+    }
+
+    Component {
+        id: storeComponent
+        NoteStore {}
+    }
+
+    TestCase {
+        id: testCase
+        name: "Focus"
+        when: windowShown
+
+        function init() {
+            TestSupport.resetDefaults(false)
+        }
+
+        function cleanup() {
+            Theme.forcedScheme = ""
+        }
+
+        // Personal and work notes in turn: "Note 0" (personal), "Note 1" (work), ...
+        function storeNotes(count) {
+            const writer = createTemporaryObject(storeComponent, testCase)
+            for (let i = 0; i < count; ++i)
+                writer.addNote("Note " + i, "Body " + i, i % 2 ? Categories.work : Categories.personal)
+        }
+
+        function findAll(item, predicate) {
+            let found = []
+            if (predicate(item))
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(findAll(item.children[i], predicate))
+            return found
+        }
+
+        function focused() { return window.Window.activeFocusItem }
+        function isCard(it) { return it !== null && it.hasOwnProperty("withAnimation") && it.hasOwnProperty("note") }
+        function focusedCardTitle() {
+            const it = focused()
+            return isCard(it) ? it.note.title : ""
+        }
+        function card(home, title) {
+            return findAll(home, it => isCard(it) && it.note && it.note.title === title && it.visible)[0]
+        }
+        function trashOf(c) {
+            return findAll(c, it => it.hasOwnProperty("accessibleName") && it.accessibleName.startsWith("Delete note"))[0]
+        }
+        function chip(home, text) {
+            return findAll(home, it => it.isChip === true && it.text === text)[0]
+        }
+        function searchField(home) { return findAll(home, it => it.objectName === "searchField")[0] }
+        function menuButton(home) { return findAll(home, it => it.hasOwnProperty("entries"))[0] }
+
+        // Whether the list has `count` rows and they sit in the item tree in list order (Tab and assistive
+        // technology follow the tree).
+        function rowsInOrder(home, count) {
+            const list = findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+            const indexes = Array.from(list.contentItem.children).filter(it => it.hasOwnProperty("placeIndex") && it.index >= 0)
+                                                     .map(it => it.index)
+            return indexes.length === count && indexes.every((v, i) => i === 0 || indexes[i - 1] < v)
+        }
+
+        function makeHome() {
+            const home = createTemporaryObject(homeComponent, window)
+            verify(home)
+            tryVerify(() => card(home, "Note 0") !== undefined, 10000, "the cards are shown")
+            return home
+        }
+
+        // Whether `item` lies wholly inside the window, where the user can see it.
+        function onScreen(item) {
+            const p = item.mapToItem(window, 0, 0)
+            return p.y >= 0 && p.y + item.height <= window.height
+        }
+
+        function test_chipRowIsOneTabStopThenTheFirstCard() {
+            storeNotes(5)
+            const home = makeHome()
+            searchField(home).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            compare(focused(), chip(home, "All"))
+            verify(focused().visualFocus)
+            // Arrows move between chips; Space chooses the focused one.
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(focused(), chip(home, "Work"))
+            keyClick(Qt.Key_Left)
+            compare(focused(), chip(home, "Personal"))
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Space)
+            verify(Categories.equal(home.selectedCategory, Categories.work))
+            verify(chip(home, "Work").checked)
+            verify(!chip(home, "All").checked)
+            // One Tab leaves the row, onto the first card shown.
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => focusedCardTitle() === "Note 1", 5000, "focus on the first card shown")
+            verify(focused().visualFocus)
+            // Back to all notes: Tab from the row goes to the top card again, not a stale one.
+            chip(home, "All").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => home.filteredNotes.count === 5)
+            // The list puts its rows back in list order before the next key is read.
+            tryVerify(() => rowsInOrder(home, 5), 5000, "rows in list order")
+            chip(home, "All").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            compare(focusedCardTitle(), "Note 0")
+            // Card, its delete button, then the next card.
+            keyClick(Qt.Key_Tab)
+            compare(focused(), trashOf(card(home, "Note 0")))
+            keyClick(Qt.Key_Tab)
+            compare(focusedCardTitle(), "Note 1")
+        }
+
+        function test_arrowsMoveThroughTheList_data() {
+            return [
+                { tag: "down", start: 0, keys: [Qt.Key_Down], title: "Note 1" },
+                { tag: "up at the top stays", start: 0, keys: [Qt.Key_Up], title: "Note 0" },
+                { tag: "down at the end stays", start: 11, keys: [Qt.Key_Down], title: "Note 11" },
+                { tag: "page down", start: 0, keys: [Qt.Key_PageDown], title: "" },
+                { tag: "page down twice, page up", start: 0, keys: [Qt.Key_PageDown, Qt.Key_PageDown, Qt.Key_PageUp], title: "" },
+                { tag: "many downs", start: 0, keys: Array(11).fill(Qt.Key_Down), title: "Note 11" },
+            ]
+        }
+
+        function test_arrowsMoveThroughTheList(data) {
+            storeNotes(12)
+            const home = makeHome()
+            const list = findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+            verify(list.focusCard(data.start))
+            for (const key of data.keys) {
+                keyClick(key)
+                // Never nowhere: a card has the keyboard, and it can be seen.
+                verify(isCard(focused()), "focus on a card after key " + key)
+                tryVerify(() => onScreen(focused()), 5000, "the focused card is scrolled into view")
+            }
+            if (data.title !== "")
+                compare(focusedCardTitle(), data.title)
+            else
+                verify(focusedCardTitle() !== "Note " + data.start)
+        }
+
+        function test_menuGivesFocusBack_data() {
+            return [
+                { tag: "escape", how: "escape" },
+                { tag: "the button again", how: "button" },
+                { tag: "an entry, then its sheet closes", how: "entry" },
+            ]
+        }
+
+        function test_menuGivesFocusBack(data) {
+            storeNotes(2)
+            const home = makeHome()
+            const more = menuButton(home)
+            more.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => more.isOpen && focused() !== null && focused().text === "Add Note", 5000,
+                      "the menu's first entry has the keyboard")
+            if (data.how === "escape") {
+                keyClick(Qt.Key_Escape)
+            } else if (data.how === "button") {
+                more.clicked()
+            } else {
+                keyClick(Qt.Key_Return)
+                verify(home.isAddingNote)
+                tryVerify(() => !more.isOpen)
+                // The sheet keeps the keyboard while the menu fades out.
+                tryVerify(() => focused() !== null && focused().hasOwnProperty("placeholderText"), 5000,
+                          "the form's first field has the keyboard")
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !home.isAddingNote)
+            }
+            tryVerify(() => focused() === more, 5000, "focus returned")
+        }
+
+        function test_sheetsGiveFocusBack_data() {
+            return [
+                { tag: "detail from a card", from: "card", open: "return", field: "selectedNote" },
+                { tag: "add note from the search field", from: "search", open: "newNote", field: "isAddingNote" },
+                { tag: "add category from a card", from: "card", open: "newCategory", field: "isAddingCategory" },
+            ]
+        }
+
+        function test_sheetsGiveFocusBack(data) {
+            storeNotes(3)
+            const home = makeHome()
+            const from = data.from === "card" ? card(home, "Note 1") : searchField(home)
+            from.forceActiveFocus(Qt.TabFocusReason)
+            if (data.open === "return")
+                keyClick(Qt.Key_Return)
+            else if (data.open === "newNote")
+                keySequence(StandardKey.New)
+            else
+                keySequence("Ctrl+Shift+N")
+            tryVerify(() => home[data.field] !== null && home[data.field] !== false)
+            tryVerify(() => focused() !== from, 5000, "the sheet has the keyboard")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => home[data.field] === null || home[data.field] === false)
+            tryVerify(() => focused() === from, 5000, "focus returned")
+        }
+
+        function test_deleteGivesFocusToTheNeighbour_data() {
+            return [
+                { tag: "middle: the next one", count: 3, deleted: "Note 1", next: "Note 2" },
+                { tag: "last: the one above", count: 3, deleted: "Note 2", next: "Note 1" },
+                { tag: "only one: the search field", count: 1, deleted: "Note 0", next: "" },
+            ]
+        }
+
+        function test_deleteGivesFocusToTheNeighbour(data) {
+            storeNotes(data.count)
+            const home = makeHome()
+            const trash = trashOf(card(home, data.deleted))
+            trash.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            tryCompare(home.noteStore, "noteCount", data.count - 1)
+            if (data.next !== "") {
+                tryVerify(() => focusedCardTitle() === data.next, 5000, "focus on the neighbour")
+                verify(focused().visualFocus)
+            } else {
+                tryVerify(() => focused() === searchField(home), 5000, "focus returned")
+            }
+        }
+
+        function test_clearSearchGivesFocusToTheField() {
+            storeNotes(3)
+            const home = makeHome()
+            const field = searchField(home)
+            field.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_N)
+            compare(home.searchQuery, "n")
+            keyClick(Qt.Key_Tab)
+            const clear = focused()
+            compare(clear.accessibleName, "Clear search")
+            keyClick(Qt.Key_Return)
+            compare(home.searchQuery, "")
+            tryVerify(() => focused() === field, 5000, "focus returned")
+        }
+
+        function test_focusRingScreenshots_data() {
+            return [ { tag: "light", scheme: "light" }, { tag: "dark", scheme: "dark" } ]
+        }
+
+        // Pictures of the focus ring on a blue chip, a card and the chooser's first chip, to
+        // be looked at; the checks only say the ring is drawn.
+        function test_focusRingScreenshots(data) {
+            Theme.forcedScheme = data.scheme
+            storeNotes(3)
+            const home = makeHome()
+            const shoot = (target, name) => {
+                target.forceActiveFocus(Qt.TabFocusReason)
+                const ring = findAll(target, it => it.objectName === "focusRing" && it.parent === target)[0]
+                verify(ring && ring.visible, name + " shows its ring")
+                waitForRendering(window)
+                grabImage(window).save(TestSupport.screenshotDir + "/focus-" + name + "-" + data.scheme + ".png")
+            }
+            shoot(chip(home, "All"), "chip")
+            shoot(card(home, "Note 0"), "card")
+            home.isAddingNote = true
+            let first = null
+            tryVerify(() => {
+                first = findAll(window, it => it.isChip === true && it.text === "Personal" && it.checked
+                                && it.mapToItem(window, 0, 0).y > 100)[0]
+                return first !== undefined && first !== null
+            }, 5000, "the chooser is shown")
+            tryVerify(() => first.mapToItem(window, 0, 0).y < window.height - 100, 5000, "the sheet has slid up")
+            shoot(first, "chooser")
+            home.isAddingNote = false
+        }
+
+        function test_dragOnAChipAtTheRowsEndChoosesNothing() {
+            // Enough categories that the row scrolls; scrolled to its end, a drag on the last
+            // chip cannot move the row any further.
+            const writer = createTemporaryObject(storeComponent, testCase)
+            for (const name of ["Garden", "Travel", "Music", "Books", "Sport"])
+                writer.addCategory(Categories.custom(name, "leaf", "green"))
+            writer.addNote("Note 0", "Body", Categories.personal)
+            const home = makeHome()
+            const last = chip(home, "Sport")
+            const row = findAll(home, it => it.hasOwnProperty("contentX") && it.hasOwnProperty("ensureVisible"))[0]
+            row.contentX = row.contentWidth - row.width
+            verify(row.atXEnd)
+            mouseDrag(last, last.width / 2, last.height / 2, -60, 0)
+            tryVerify(() => !last.pressed)
+            compare(home.selectedCategory, null)
+            verify(!last.checked)
+            // A tap still chooses.
+            mouseClick(last)
+            tryVerify(() => home.selectedCategory !== null && home.selectedCategory.name === "Sport")
+        }
+    }
+}
