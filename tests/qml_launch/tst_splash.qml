@@ -326,7 +326,9 @@ TestCase {
             const home = homeCover.screen
             // Drawn ahead for a few frames at no visible opacity, then hidden and out of the
             // way: no frame, no pointer, no shortcut, no keyboard.
+            verify(!home.takesShortcuts, "no shortcuts while it is drawn ahead")
             tryCompare(homeCover, "drawnAheadFrames", 4, 10000)
+            verify(!home.takesShortcuts, "no shortcuts while it waits hidden")
             compare(homeCover.visible, false)
             compare(homeCover.enabled, false)
             compare(home.visible, false)

@@ -73,27 +73,30 @@ Item {
     // Keyboard: a new note, a new category, and find (into the search field), while no
     // sheet covers the screen. The menu shows the first two beside its entries.
     readonly property bool isSheetOpen: isAddingNote || isAddingCategory || selectedNote !== null
+    // Only while the screen is up and takes input: not while it is built ahead, hidden and
+    // disabled, under the launch screens.
+    readonly property bool takesShortcuts: visible && enabled && !isSheetOpen
     Shortcut {
         id: newNoteShortcut
         sequence: StandardKey.New
-        enabled: root.visible && !root.isSheetOpen
+        enabled: root.takesShortcuts
         onActivated: root.isAddingNote = true
     }
     Shortcut {
         id: newCategoryShortcut
         sequence: "Ctrl+Shift+N"
-        enabled: root.visible && !root.isSheetOpen
+        enabled: root.takesShortcuts
         onActivated: root.isAddingCategory = true
     }
     // Undo of the last delete, while its notice shows.
     Shortcut {
         sequences: [StandardKey.Undo]
-        enabled: root.visible && !root.isSheetOpen && deletedNotice.offered
+        enabled: root.takesShortcuts && deletedNotice.offered
         onActivated: root.withAnimation(function () { deletedNotice.undo() })
     }
     Shortcut {
         sequence: StandardKey.Find
-        enabled: root.visible && !root.isSheetOpen
+        enabled: root.takesShortcuts
         onActivated: searchBar.focusField()
     }
 
