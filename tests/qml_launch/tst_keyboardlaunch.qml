@@ -93,5 +93,8 @@ TestCase {
         compare(findByName(splash, "appNameText").Accessible.name, "Plovi.Notes")
         splash.tap()
         verify(!control.visible, "gone once the language screen is up")
+        // Once the language screen covers it whole, the splash's texts leave the tree.
+        tryCompare(findByName(splash, "languageCover"), "opacity", 1, 10000)
+        tryCompare(findByName(splash, "titleBlock"), "visible", false, 10000)
     }
 }

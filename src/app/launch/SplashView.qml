@@ -28,6 +28,9 @@ Rectangle {
     // screen is built and drawn ahead, hidden, so that it shows the moment the gap after
     // What's New ends. Not earlier, so as not to hold up What's New's own fade.
     property bool buildsHomeAhead: false
+    // True while a presented screen covers the splash completely.
+    readonly property bool isCovered: languageCover.opacity === 1 || whatsNewCover.opacity === 1
+                                      || homeCover.opacity === 1
 
     // The ease-in-out curve of the launch animations (the standard cubic 0.42, 0, 0.58, 1).
     readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
@@ -186,7 +189,8 @@ Rectangle {
         objectName: "titleBlock"
         anchors.centerIn: parent
         spacing: 8
-        visible: opacity > 0
+        // Hidden, and so out of a screen reader's way, while a screen covers the splash whole.
+        visible: opacity > 0 && !splash.isCovered
         opacity: splash.isTextVisible ? 1 : 0
 
         Behavior on opacity {
