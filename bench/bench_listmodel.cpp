@@ -1,7 +1,12 @@
 // One keystroke in the home screen's search field at 1k, 10k and 100k notes: the list
-// model's re-filter alone (typing a letter, deleting one, the first letter), and the whole
-// frame (re-filter, list layout and one rendered frame of the real home screen, software
-// renderer, 390x844).
+// model's re-filter alone (typing a letter, deleting one, the first letter, the first
+// keystroke after a load), and the whole frame (re-filter, list layout and one rendered
+// frame of the real home screen with its ListView of note cards, 390x844), for a keystroke
+// that extends the query (only listed rows are tested) and one that tests every note; and
+// one frame of scrolling the home list.
+//
+// `bench_listmodel [REPETITIONS] [benchmark flags]` (1 repetition by default).
+#include "benchargs.h"
 #include "benchdata.h"
 #include "defaultsstore.h"
 #include "notelistmodel.h"
@@ -99,6 +104,121 @@ void BM_ModelKeystroke_Widening(benchmark::State &state)
     }
 }
 
+// The first keystroke after a load costs what a later full pass does: the search texts
+// are prepared while loading.
+void BM_ModelFirstKeystrokeAfterLoad(benchmark::State &state)
+{
+    storeNotes(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<NoteStore>();
+        store->loadNotes();
+        auto model = std::make_unique<NoteListModel>();
+        model->setStore(store.get());
+        state.ResumeTiming();
+        model->setSearchQuery(QStringLiteral("m"));
+        benchmark::DoNotOptimize(model->count());
+        state.PauseTiming();
+        model.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The real home screen in a window, loaded with `count` notes and drawn once.
+struct Home
+{
+    explicit Home(int count)
+    {
+        storeNotes(count);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Plovi\nContentView { width: 390; height: 844 }", QUrl());
+        object.reset(component.create());
+        item = qobject_cast<QQuickItem *>(object.get());
+        if (!item) {
+            error = component.errorString();
+            return;
+        }
+        window.resize(390, 844);
+        item->setParentItem(window.contentItem());
+        window.show();
+        window.grabWindow(); // first frame builds the visible rows
+        for (QQuickItem *child : item->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickListView") && child->property("model").value<QObject *>()
+                && child->property("model").value<QObject *>()->inherits("NoteListModel"))
+                list = child;
+        }
+    }
+    void type(const QString &text) { item->setProperty("searchQuery", text); }
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object;
+    QQuickItem *item = nullptr;
+    QQuickItem *list = nullptr;
+    QQuickWindow window;
+    QString error;
+};
+
+// A keystroke that extends the query ("m" to "me"): only the listed rows are tested.
+void BM_HomeKeystrokeFrame_Extend(benchmark::State &state)
+{
+    Home home(int(state.range(0)));
+    if (!home.item) {
+        state.SkipWithError(qPrintable(home.error));
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        home.type(QStringLiteral("m"));
+        home.window.grabWindow();
+        state.ResumeTiming();
+        home.type(QStringLiteral("me"));
+        benchmark::DoNotOptimize(home.window.grabWindow());
+    }
+    state.SetLabel("m -> me: re-filter + layout + one frame");
+}
+
+// A keystroke that tests every note: the first letter, and a Backspace.
+void BM_HomeKeystrokeFrame_FullPass(benchmark::State &state)
+{
+    Home home(int(state.range(0)));
+    if (!home.item) {
+        state.SkipWithError(qPrintable(home.error));
+        return;
+    }
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool first = i++ % 2 == 0;
+        home.type(first ? QString() : QStringLiteral("meet"));
+        home.window.grabWindow();
+        state.ResumeTiming();
+        home.type(first ? QStringLiteral("m") : QStringLiteral("mee"));
+        benchmark::DoNotOptimize(home.window.grabWindow());
+    }
+    state.SetLabel("'' -> m and meet -> mee: re-filter + layout + one frame");
+}
+
+// One frame of scrolling the full list by a wheel step's worth.
+void BM_HomeScrollFrame(benchmark::State &state)
+{
+    Home home(int(state.range(0)));
+    if (!home.item || !home.list) {
+        state.SkipWithError("no home list");
+        return;
+    }
+    qreal y = 0;
+    for (auto _ : state) {
+        y += 120;
+        if (y > home.list->property("contentHeight").toReal() - home.list->height())
+            y = 0;
+        home.list->setProperty("contentY", y);
+        benchmark::DoNotOptimize(home.window.grabWindow());
+    }
+    state.SetLabel("contentY += 120 + one frame");
+}
+
 // The real home screen: set the search text, then render one frame.
 void BM_HomeKeystrokeFrame(benchmark::State &state)
 {
@@ -141,14 +261,20 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_ModelKeystroke)->Apply(sizes);
 BENCHMARK(BM_ModelKeystroke_Narrowing)->Apply(sizes);
 BENCHMARK(BM_ModelKeystroke_Widening)->Apply(sizes);
-BENCHMARK(BM_HomeKeystrokeFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFirstKeystrokeAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeKeystrokeFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeKeystrokeFrame_Extend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeKeystrokeFrame_FullPass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeScrollFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char *> args = withRepetitions(argc, argv, 1);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DefaultsStore::setStandardPath(QStringLiteral(":memory:"));
