@@ -219,6 +219,114 @@ void BM_HomeScrollFrame(benchmark::State &state)
     state.SetLabel("contentY += 120 + one frame");
 }
 
+// A note with a 20 MB body: its detail screen built and drawn, then one frame of
+// scrolling it and one keystroke in its editor.
+QString longBody()
+{
+    static QString body;
+    if (body.isEmpty()) {
+        const QList<Note> notes = makeNotes(1000);
+        while (body.size() < 10 * 1024 * 1024) // 10 M characters of UTF-16: 20 MB
+            for (const Note &note : notes)
+                body += note.content + QLatin1Char('\n');
+    }
+    return body;
+}
+
+struct Detail
+{
+    Detail()
+    {
+        storeNotes(0);
+        store = std::make_unique<NoteStore>();
+        store->addNote(QStringLiteral("Long"), longBody(), Category::work());
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        component = std::make_unique<QQmlComponent>(&engine);
+        component->setData("import QtQuick\nimport Plovi\nNoteDetailView { width: 390; height: 844 }", QUrl());
+        window.resize(390, 844);
+        window.show();
+    }
+    // Builds the screen for the note and draws it.
+    void open()
+    {
+        object.reset(component->createWithInitialProperties(
+            { { QStringLiteral("noteStore"), QVariant::fromValue(store.get()) },
+              { QStringLiteral("note"), QVariant::fromValue(store->notes().constFirst()) } }));
+        item = qobject_cast<QQuickItem *>(object.get());
+        if (item)
+            item->setParentItem(window.contentItem());
+        window.grabWindow();
+    }
+
+    std::unique_ptr<NoteStore> store;
+    QQmlEngine engine;
+    std::unique_ptr<QQmlComponent> component;
+    std::unique_ptr<QObject> object;
+    QQuickItem *item = nullptr;
+    QQuickWindow window;
+};
+
+void BM_DetailOpen20MB(benchmark::State &state)
+{
+    Detail detail;
+    for (auto _ : state) {
+        detail.open();
+        if (!detail.item) {
+            state.SkipWithError(qPrintable(detail.component->errorString()));
+            return;
+        }
+        state.PauseTiming();
+        detail.object.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("build + first frame of the detail screen, 20 MB body");
+}
+
+void BM_DetailScrollFrame20MB(benchmark::State &state)
+{
+    Detail detail;
+    detail.open();
+    QQuickItem *scroller = nullptr;
+    for (QQuickItem *child : detail.item->findChildren<QQuickItem *>()) {
+        if (!scroller && child->inherits("QQuickFlickable"))
+            scroller = child;
+    }
+    if (!scroller) {
+        state.SkipWithError("no scroller");
+        return;
+    }
+    qreal y = 0;
+    for (auto _ : state) {
+        y += 120;
+        scroller->setProperty("contentY", y);
+        benchmark::DoNotOptimize(detail.window.grabWindow());
+    }
+}
+
+void BM_DetailEditKeystroke20MB(benchmark::State &state)
+{
+    Detail detail;
+    detail.open();
+    QMetaObject::invokeMethod(detail.item, "edit");
+    detail.window.grabWindow();
+    QQuickItem *editor = nullptr;
+    for (QQuickItem *child : detail.item->findChildren<QQuickItem *>()) {
+        if (!editor && child->objectName() == QLatin1String("bodyPieceEditor") && child->isVisible())
+            editor = child;
+    }
+    if (!editor) {
+        state.SkipWithError("no editor");
+        return;
+    }
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(editor, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("x")));
+        benchmark::DoNotOptimize(detail.window.grabWindow());
+    }
+    state.PauseTiming();
+    QMetaObject::invokeMethod(detail.item, "done");
+    state.ResumeTiming();
+}
+
 // The real home screen: set the search text, then render one frame.
 void BM_HomeKeystrokeFrame(benchmark::State &state)
 {
@@ -266,6 +374,9 @@ BENCHMARK(BM_HomeKeystrokeFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(bench
 BENCHMARK(BM_HomeKeystrokeFrame_Extend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeKeystrokeFrame_FullPass)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeScrollFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailOpen20MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailScrollFrame20MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailEditKeystroke20MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

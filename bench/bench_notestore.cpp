@@ -305,10 +305,13 @@ void BM_SearchFirstAfterLoad(benchmark::State &state)
     DefaultsStore defaults(preparedDatabase(int(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
-        NoteStore store(defaults);
-        store.loadNotes();
+        auto store = std::make_unique<NoteStore>(defaults);
+        store->loadNotes();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(store.searchPositions(noMatch).size());
+        benchmark::DoNotOptimize(store->searchPositions(noMatch).size());
+        state.PauseTiming(); // freeing the store is not part of searching
+        store.reset();
+        state.ResumeTiming();
     }
 }
 

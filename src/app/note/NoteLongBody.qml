@@ -81,11 +81,16 @@ Column {
             else
                 high = mid
         }
-        for (let i = low; i < repeater.count; ++i) {
+        // A bounded number per pass: each one laid out moves the others, and the next
+        // pass (after the column has placed them again) goes on from there.
+        for (let i = low, n = 0; i < repeater.count && n < 8; ++i) {
             const item = repeater.itemAt(i)
             if (!item || item.y > bottom)
                 break
-            item.laidOut = true
+            if (!item.laidOut) {
+                item.laidOut = true
+                ++n
+            }
         }
     }
 
@@ -94,7 +99,8 @@ Column {
         function onContentYChanged() { body.layOutVisible() }
         function onHeightChanged() { body.layOutVisible() }
     }
-    onPiecesChanged: Qt.callLater(layOutVisible)
+    // Runs once the pieces have their places (also after a piece laid out has moved them).
+    onPositioningComplete: layOutVisible()
     onYChanged: Qt.callLater(layOutVisible)
 
     Repeater {
