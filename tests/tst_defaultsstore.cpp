@@ -228,7 +228,8 @@ private slots:
         {
             DefaultsStore full(path);
             QVERIFY(full.setText(QStringLiteral("language"), QStringLiteral("en")));
-            QVERIFY(full.setData(QStringLiteral("notes"), QByteArray(6000000, 'n')));
+            // Kept in parts, as the note list is: the parts have a table of their own.
+            QVERIFY(full.setDataParts(QStringLiteral("notes"), QList<QByteArray>(1000, QByteArray(6000, 'n'))));
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));

@@ -66,7 +66,7 @@ Item {
                 { tag: "empty lines and a trailing newline",
                   body: repeat("\n", 3) + repeat("para\n\n", 8000) + "end\n" },
                 { tag: "a long line between short ones",
-                  body: "first\n" + repeat("long ", 3000) + "\nlast" },
+                  body: "first\n" + repeat("long ", 5000) + "\nlast" },
             ]
         }
 
