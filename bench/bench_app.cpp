@@ -171,13 +171,17 @@ int main(int argc, char *argv[])
     const int count = blank ? 0 : QByteArray(argv[3]).toInt();
     {
         QEventLoop loop;
+        bool reported = false;
         QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            if (reported)
+                return;
             const bool shown = blank
                 || findItem(window->contentItem(), [&](QQuickItem *item) {
                        return isType(item, count ? "NoteCardView" : "ContentView") && item->isVisible()
                            && item->opacity() > 0;
                    });
             if (shown) {
+                reported = true;
                 report("first_frame_ms", realtimeMs() - startedMs);
                 loop.quit();
             }

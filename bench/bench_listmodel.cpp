@@ -249,12 +249,16 @@ struct Detail
     // Builds the screen for the note and draws it.
     void open()
     {
-        object.reset(component->createWithInitialProperties(
-            { { QStringLiteral("noteStore"), QVariant::fromValue(store.get()) },
-              { QStringLiteral("note"), QVariant::fromValue(store->notes().constFirst()) } }));
+        // In the window from the start, as the app builds it.
+        object.reset(component->beginCreate(engine.rootContext()));
         item = qobject_cast<QQuickItem *>(object.get());
-        if (item)
-            item->setParentItem(window.contentItem());
+        if (!item)
+            return;
+        item->setParentItem(window.contentItem());
+        component->setInitialProperties(
+            object.get(), { { QStringLiteral("noteStore"), QVariant::fromValue(store.get()) },
+                            { QStringLiteral("note"), QVariant::fromValue(store->notes().constFirst()) } });
+        component->completeCreate();
         window.grabWindow();
     }
 
