@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(PloviPlugin)
@@ -313,11 +314,15 @@ void BM_DetailEditKeystroke20MB(benchmark::State &state)
     detail.open();
     QMetaObject::invokeMethod(detail.item, "edit");
     detail.window.grabWindow();
+    // Repeated pieces are found through the item tree, not the object tree.
     QQuickItem *editor = nullptr;
-    for (QQuickItem *child : detail.item->findChildren<QQuickItem *>()) {
-        if (!editor && child->objectName() == QLatin1String("bodyPieceEditor") && child->isVisible())
-            editor = child;
-    }
+    std::function<void(QQuickItem *)> find = [&](QQuickItem *at) {
+        if (!editor && at->objectName() == QLatin1String("bodyPieceEditor") && at->isVisible())
+            editor = at;
+        for (QQuickItem *child : at->childItems())
+            find(child);
+    };
+    find(detail.item);
     if (!editor) {
         state.SkipWithError("no editor");
         return;
@@ -326,9 +331,23 @@ void BM_DetailEditKeystroke20MB(benchmark::State &state)
         QMetaObject::invokeMethod(editor, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("x")));
         benchmark::DoNotOptimize(detail.window.grabWindow());
     }
-    state.PauseTiming();
+    // Saving the edited body (after the timed loop).
     QMetaObject::invokeMethod(detail.item, "done");
-    state.ResumeTiming();
+}
+
+// "done" after editing the 20 MB body: the body joined, saved and shown again.
+void BM_DetailSave20MB(benchmark::State &state)
+{
+    Detail detail;
+    detail.open();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMetaObject::invokeMethod(detail.item, "edit");
+        detail.window.grabWindow();
+        state.ResumeTiming();
+        QMetaObject::invokeMethod(detail.item, "done");
+        benchmark::DoNotOptimize(detail.window.grabWindow());
+    }
 }
 
 // The real home screen: set the search text, then render one frame.
@@ -381,6 +400,7 @@ BENCHMARK(BM_HomeScrollFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 BENCHMARK(BM_DetailOpen20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailScrollFrame20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailEditKeystroke20MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailSave20MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
