@@ -67,7 +67,9 @@ Column {
     // Marks the pieces near the visible part for laying out; a piece stays laid out once it
     // has been. Finds the first one by bisection over the pieces' positions.
     function layOutVisible() {
-        if (!flickable || pieces.length === 0)
+        // Not before the view has a size and the pieces have their places (outside a
+        // window they never get them, and every piece would seem to be on screen).
+        if (!flickable || flickable.height <= 0 || pieces.length === 0 || !body.Window.window)
             return
         const top = flickable.contentY - body.mapToItem(flickable.contentItem, 0, 0).y - margin
         const bottom = top + flickable.height + 2 * margin
@@ -85,7 +87,7 @@ Column {
         // pass (after the column has placed them again) goes on from there.
         for (let i = low, n = 0; i < repeater.count && n < 8; ++i) {
             const item = repeater.itemAt(i)
-            if (!item || item.y > bottom)
+            if (!item || item.y > bottom || (i > 0 && item.y === 0))
                 break
             if (!item.laidOut) {
                 item.laidOut = true
