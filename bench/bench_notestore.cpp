@@ -1,6 +1,11 @@
-// Note store costs at 1k, 10k and 100k notes: one change with its committed save, a load
-// into a fresh store, and one search pass; each beside the naive pipeline (Qt's JSON
-// classes + QSettings) in the same run, as the baseline.
+// Note store costs at 1k, 10k and 100k notes: one change with its committed save, the first
+// change after a load, opening the settings file, a load into a fresh store, and one search
+// pass (Latin, Cyrillic and CJK queries); each beside the naive pipeline (Qt's JSON classes +
+// QSettings) in the same run, as the baseline.
+//
+// `bench_notestore [REPETITIONS] [benchmark flags]`: each case runs REPETITIONS times (3 by
+// default) and is reported as mean, median and spread.
+#include "benchargs.h"
 #include "benchdata.h"
 #include "defaultsstore.h"
 #include "notestore.h"
@@ -193,6 +198,41 @@ void BM_UpdateNote_Naive(benchmark::State &s) { changeNaive(s, Update); }
 void BM_DeleteNote(benchmark::State &s) { changeOurs(s, Delete); }
 void BM_DeleteNote_Naive(benchmark::State &s) { changeNaive(s, Delete); }
 
+// The first add of a session: the store has just loaded the list and has written nothing
+// yet. Compare with BM_AddNote (an add after others): the first save must also write only
+// what changed.
+void BM_AddNoteFirstAfterLoad(benchmark::State &state)
+{
+    const QString path = preparedDatabase(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->loadNotes();
+        state.ResumeTiming();
+        store->addNote(QStringLiteral("new"), QStringLiteral("body"), Category::work());
+        state.PauseTiming();
+        // Back to `count` notes for the next round (an incremental save of its own).
+        store->deleteNote({ store->noteCount() - 1 });
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Opening the settings file that holds the notes (its integrity check included).
+void BM_OpenDefaults(benchmark::State &state)
+{
+    const QString path = preparedDatabase(int(state.range(0)));
+    for (auto _ : state) {
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        benchmark::DoNotOptimize(defaults->isOpen());
+        state.PauseTiming();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_LoadNotes(benchmark::State &state)
 {
     const QString path = preparedDatabase(int(state.range(0)));
@@ -217,9 +257,12 @@ void BM_LoadNotes_Naive(benchmark::State &state)
     }
 }
 
-// "zqxjv" matches nothing (every note scanned to the end); "MEETING" is in many notes.
+// "zqxjv" matches nothing (every note scanned to the end); "MEETING" is in many notes; the
+// Cyrillic and CJK words are in many notes too (the Cyrillic one typed in capitals).
 const QString noMatch = QStringLiteral("zqxjv");
 const QString common = QStringLiteral("MEETING");
+const QString cyrillic = QStringLiteral("ВСТРЕЧА");
+const QString cjk = QStringLiteral("会议");
 
 void searchOurs(benchmark::State &state, const QString &query)
 {
@@ -251,6 +294,10 @@ void BM_SearchNoMatch(benchmark::State &s) { searchOurs(s, noMatch); }
 void BM_SearchNoMatch_Naive(benchmark::State &s) { searchNaive(s, noMatch); }
 void BM_SearchCommon(benchmark::State &s) { searchOurs(s, common); }
 void BM_SearchCommon_Naive(benchmark::State &s) { searchNaive(s, common); }
+void BM_SearchCyrillic(benchmark::State &s) { searchOurs(s, cyrillic); }
+void BM_SearchCyrillic_Naive(benchmark::State &s) { searchNaive(s, cyrillic); }
+void BM_SearchCJK(benchmark::State &s) { searchOurs(s, cjk); }
+void BM_SearchCJK_Naive(benchmark::State &s) { searchNaive(s, cjk); }
 
 // The first search after a load, which folds every title and body once.
 void BM_SearchFirstAfterLoad(benchmark::State &state)
@@ -258,16 +305,19 @@ void BM_SearchFirstAfterLoad(benchmark::State &state)
     DefaultsStore defaults(preparedDatabase(int(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
-        NoteStore store(defaults);
-        store.loadNotes();
+        auto store = std::make_unique<NoteStore>(defaults);
+        store->loadNotes();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(store.searchPositions(noMatch).size());
+        benchmark::DoNotOptimize(store->searchPositions(noMatch).size());
+        state.PauseTiming(); // freeing the store is not part of searching
+        store.reset();
+        state.ResumeTiming();
     }
 }
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->DisplayAggregatesOnly(true);
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->DisplayAggregatesOnly(true);
 }
 
 } // namespace
@@ -278,18 +328,26 @@ BENCHMARK(BM_UpdateNote)->Apply(sizes);
 BENCHMARK(BM_UpdateNote_Naive)->Apply(sizes);
 BENCHMARK(BM_DeleteNote)->Apply(sizes);
 BENCHMARK(BM_DeleteNote_Naive)->Apply(sizes);
+BENCHMARK(BM_AddNoteFirstAfterLoad)->Apply(sizes);
+BENCHMARK(BM_OpenDefaults)->Apply(sizes);
 BENCHMARK(BM_LoadNotes)->Apply(sizes);
 BENCHMARK(BM_LoadNotes_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchNoMatch)->Apply(sizes);
 BENCHMARK(BM_SearchNoMatch_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchCommon)->Apply(sizes);
 BENCHMARK(BM_SearchCommon_Naive)->Apply(sizes);
+BENCHMARK(BM_SearchCyrillic)->Apply(sizes);
+BENCHMARK(BM_SearchCyrillic_Naive)->Apply(sizes);
+BENCHMARK(BM_SearchCJK)->Apply(sizes);
+BENCHMARK(BM_SearchCJK_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchFirstAfterLoad)->Apply(sizes);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char *> args = withRepetitions(argc, argv);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -163,23 +163,27 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("truncate");
         QTest::addColumn<bool>("movedAside");
-        QTest::newRow("garbage") << QByteArray(5000, '\x5a') << false << true;
-        QTest::newRow("text file") << QByteArray("notes=[1]\n") << false << true;
-        QTest::newRow("truncated database") << QByteArray() << true << true;
-        QTest::newRow("zero-length file") << QByteArray() << false << false;
+        QTest::addColumn<int>("valueSize");
+        QTest::newRow("garbage") << QByteArray(5000, '\x5a') << false << true << 0;
+        QTest::newRow("text file") << QByteArray("notes=[1]\n") << false << true << 0;
+        QTest::newRow("truncated database") << QByteArray() << true << true << 300000;
+        // Large enough that opening checks the header and the small table, not every page.
+        QTest::newRow("truncated large database") << QByteArray() << true << true << 6000000;
+        QTest::newRow("zero-length file") << QByteArray() << false << false << 0;
     }
     void damagedFilesAreMovedAside()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, truncate);
         QFETCH(bool, movedAside);
+        QFETCH(int, valueSize);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("defaults.sqlite3"));
         if (truncate) {
             {
                 DefaultsStore full(path);
-                QVERIFY(full.setData(QStringLiteral("notes"), QByteArray(300000, 'n')));
-                QVERIFY(full.setData(QStringLiteral("categories"), QByteArray(300000, 'c')));
+                QVERIFY(full.setData(QStringLiteral("notes"), QByteArray(valueSize, 'n')));
+                QVERIFY(full.setData(QStringLiteral("categories"), QByteArray(valueSize, 'c')));
             }
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -213,6 +217,32 @@ private slots:
         DefaultsStore reopened(path);
         QVERIFY(reopened.setAsidePath().isEmpty());
         QCOMPARE(reopened.data(QStringLiteral("notes")), QByteArray("[]"));
+    }
+
+    // In a large file the pages of a big value are checked when they are read: a damaged
+    // one makes that value unreadable (not absent), and the file stays where it is.
+    void damageInsideALargeValueShowsWhenRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.sqlite3"));
+        {
+            DefaultsStore full(path);
+            QVERIFY(full.setText(QStringLiteral("language"), QStringLiteral("en")));
+            // Kept in parts, as the note list is: the parts have a table of their own.
+            QVERIFY(full.setDataParts(QStringLiteral("notes"), QList<QByteArray>(1000, QByteArray(6000, 'n'))));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek((f.size() / 2) & ~qint64(65535)));
+        QVERIFY(f.write(QByteArray(4096, '\xa5')) == 4096);
+        f.close();
+        DefaultsStore store(path);
+        QVERIFY(store.setAsidePath().isEmpty());
+        QCOMPARE(store.text(QStringLiteral("language")), QStringLiteral("en"));
+        bool readable = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot read .notes.")));
+        QVERIFY(!store.stored(QStringLiteral("notes"), &readable));
+        QVERIFY(!readable);
     }
 
     // A value of a type this version does not know is not absent: it is there, as it is.

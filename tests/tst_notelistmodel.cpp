@@ -1,6 +1,7 @@
 #include "categories.h"
 #include "notelistmodel.h"
 #include "notestore.h"
+#include "storedform.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -191,6 +192,77 @@ private slots:
         // A null or undefined category from QML means all categories.
         model.setSelectedCategory(QVariant());
         QCOMPARE(model.count(), 5);
+    }
+
+    // The list finds what the store's search finds: case folded fully, canonically
+    // equivalent texts alike, accents kept; also when a query grows from an earlier one
+    // (the narrowing pass tests only the rows listed for it).
+    void searchFoldsLikeTheStore_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("expected");
+        const QString composed = QStringLiteral("Caf\u00e9 menu");
+        const QString decomposed = QStringLiteral("Cafe\u0301 au lait");
+        QTest::newRow("composed query finds both forms")
+            << QStringList { QStringLiteral("caf\u00e9") } << QStringList { composed, decomposed };
+        QTest::newRow("decomposed query finds both forms")
+            << QStringList { QStringLiteral("CAFE\u0301") } << QStringList { composed, decomposed };
+        QTest::newRow("accent matters") << QStringList { QStringLiteral("cafe") } << QStringList { QStringLiteral("cafeteria") };
+        QTest::newRow("sharp s and ss") << QStringList { QStringLiteral("STRASSE") } << QStringList { QStringLiteral("Stra\u00dfe 5") };
+        QTest::newRow("typed letter by letter")
+            << QStringList { QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("caf"), QStringLiteral("cafe") }
+            << QStringList { QStringLiteral("cafeteria") };
+        QTest::newRow("accent typed last")
+            << QStringList { QStringLiteral("caf"), QStringLiteral("cafe"), QStringLiteral("cafe\u0301") }
+            << QStringList { composed, decomposed };
+        QTest::newRow("Cyrillic upper and lower")
+            << QStringList { QStringLiteral("\u0412"), QStringLiteral("\u0412\u0421\u0422") }
+            << QStringList { QStringLiteral("\u0432\u0441\u0442\u0440\u0435\u0447\u0430") };
+    }
+    void searchFoldsLikeTheStore()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, expected);
+        TemporaryDefaults defaults;
+        NoteStore store;
+        for (const QString &title : { QStringLiteral("Caf\u00e9 menu"), QStringLiteral("Cafe\u0301 au lait"),
+                                      QStringLiteral("cafeteria"), QStringLiteral("Stra\u00dfe 5"),
+                                      QStringLiteral("\u0432\u0441\u0442\u0440\u0435\u0447\u0430") })
+            store.addNote(title, QString(), Category::other());
+        NoteListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        for (const QString &text : typed)
+            model.setSearchQuery(text);
+        QCOMPARE(titles(model), expected);
+    }
+
+    // At many thousands of scattered changes the view hears of one reset instead; the rows
+    // are the same either way.
+    void largeScatteredChangeResets()
+    {
+        TemporaryDefaults defaults;
+        QList<Note> notes;
+        for (int i = 0; i < 4000; ++i)
+            notes.append(Note(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i), QString(),
+                              Category::other()));
+        QVERIFY(defaults.store().setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes(notes)));
+        NoteStore store;
+        store.loadNotes();
+        QCOMPARE(store.noteCount(), 4000);
+        NoteListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy counts(&model, &NoteListModel::countChanged);
+        model.setSearchQuery(QStringLiteral("odd"));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(counts.count(), 1);
+        QCOMPARE(model.count(), 2000);
+        QCOMPARE(model.positions(), store.searchPositions(QStringLiteral("odd")));
+        model.setSearchQuery(QString());
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(model.count(), 4000);
     }
 
     // Many scattered runs of changes at once: the rows are still right, without a reset.

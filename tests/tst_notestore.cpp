@@ -313,6 +313,49 @@ private slots:
         QVERIFY(store.notes().isEmpty());
     }
 
+    // A list kept one note per part loads like a list kept in one piece, also when it is
+    // long enough to be decoded on two threads; one note that does not decode makes the
+    // whole list unreadable, and the bytes kept before the next save are the whole list.
+    void partedListLoadsAsAWhole_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bad");
+        QTest::newRow("few") << 3 << -1;
+        QTest::newRow("few, one bad") << 3 << 1;
+        QTest::newRow("many") << 20000 << -1;
+        QTest::newRow("many, one bad in the second half") << 20000 << 15000;
+    }
+    void partedListLoadsAsAWhole()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bad);
+        QList<QByteArray> parts { "[" };
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                parts.append(",");
+            Note note(QStringLiteral("note %1").arg(i), QStringLiteral("body"), Category::work());
+            QByteArray element = StoredForm::encode(note);
+            if (i == bad)
+                element = element.left(element.indexOf(",\"category\"")) + "}";
+            parts.append(element);
+        }
+        parts.append("]");
+        QVERIFY(defaults().setDataParts(notesKey, parts));
+        NoteStore store;
+        store.loadNotes();
+        if (bad < 0) {
+            QCOMPARE(store.noteCount(), count);
+            QCOMPARE(store.notes().constLast().title, QStringLiteral("note %1").arg(count - 1));
+            QCOMPARE(store.searchPositions(QStringLiteral("NOTE 1")).size(), count == 3 ? 1 : 11111);
+            return;
+        }
+        QVERIFY(store.notes().isEmpty());
+        QVERIFY(store.notesUnreadable());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*notes\\.unreadable\\.")));
+        store.addNote(QStringLiteral("new"), QStringLiteral("n"), Category::personal());
+        QCOMPARE(defaults().data(store.lastBackupKey()), parts.join());
+    }
+
     // The next save must not destroy what could not be read: the old bytes are kept first.
     void unreadableValueIsBackedUpBeforeItIsOverwritten()
     {

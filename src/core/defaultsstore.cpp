@@ -84,6 +84,34 @@ bool isNotADatabase(const QString &path)
     return head != QByteArray(sqliteHeader, sizeof sqliteHeader);
 }
 
+// What a database file's header says of its length.
+enum class FileShape { Consistent, Truncated, Unknown };
+
+// The header gives the page size (offset 16) and, while the "version valid for" number
+// (offset 92) equals the change counter (offset 24), the page count (offset 28). With a
+// write-ahead log the file holds at least those pages; more may follow in the log.
+FileShape fileShape(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileShape::Unknown;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return FileShape::Unknown;
+    const auto u16 = [&](int at) { return quint32(quint8(header[at])) << 8 | quint8(header[at + 1]); };
+    const auto u32 = [&](int at) { return u16(at) << 16 | u16(at + 2); };
+    const quint32 pageSize = u16(16) == 1 ? 65536 : u16(16);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || u32(92) != u32(24) || u32(28) == 0)
+        return FileShape::Unknown;
+    const qint64 size = file.size();
+    if (size < qint64(u32(28)) * pageSize)
+        return FileShape::Truncated;
+    return size % pageSize == 0 ? FileShape::Consistent : FileShape::Unknown;
+}
+
+// Files up to this size are checked whole at every opening; it costs a few milliseconds.
+constexpr qint64 fullCheckBytes = 4 * 1024 * 1024;
+
 bool isDamagedCode(int rc)
 {
     return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
@@ -206,8 +234,17 @@ int DefaultsStore::connect(Access access)
         sqlite3_finalize(stmt);
     }
     if (rc == SQLITE_OK && version > 0 && !inMemory) {
+        // A file shorter than its header says has lost its end. A file that matches its
+        // header has every page of its small table checked, and when it is small, all of
+        // it; the pages of a large list are checked as they are read (SQLite reports a
+        // damaged page then, and the list counts as unreadable: never written over), so
+        // a large file opens without reading every page first.
+        const FileShape shape = fileShape(m_path);
+        const char *check = shape == FileShape::Consistent && QFileInfo(m_path).size() > fullCheckBytes
+            ? "PRAGMA quick_check(defaults)"
+            : "PRAGMA quick_check(1)";
         sqlite3_stmt *stmt = nullptr;
-        rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        rc = shape == FileShape::Truncated ? SQLITE_CORRUPT : sqlite3_prepare_v2(m_db, check, -1, &stmt, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(stmt);
             if (rc == SQLITE_ROW) {
@@ -451,7 +488,7 @@ std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key, 
     return row;
 }
 
-std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, bool *readable) const
+std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, bool *readable, bool joinParts) const
 {
     if (!m_select) {
         if (readable)
@@ -476,12 +513,15 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
     // A parted value's own row holds only its token; the bytes are the parts in order.
     Parts read { row->value, {}, {} };
     qsizetype total = 0;
+    // Separators between elements are the most common parts: one shared copy serves them all.
+    const QByteArray comma(",");
     sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
     while ((rc = sqlite3_step(m_selectParts)) == SQLITE_ROW) {
         read.seqs.append(sqlite3_column_int64(m_selectParts, 0));
-        read.parts.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_selectParts, 1)),
-                                     sqlite3_column_bytes(m_selectParts, 1)));
-        total += read.parts.constLast().size();
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_selectParts, 1));
+        const int size = sqlite3_column_bytes(m_selectParts, 1);
+        read.parts.append(size == 1 && *blob == ',' ? comma : QByteArray(blob, size));
+        total += size;
     }
     sqlite3_reset(m_selectParts);
     sqlite3_clear_bindings(m_selectParts);
@@ -492,9 +532,11 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
         return std::nullopt;
     }
     QByteArray bytes;
-    bytes.reserve(total);
-    for (const QByteArray &part : std::as_const(read.parts))
-        bytes.append(part);
+    if (joinParts) {
+        bytes.reserve(total);
+        for (const QByteArray &part : std::as_const(read.parts))
+            bytes.append(part);
+    }
     // What is stored now is what the next write of these parts can build on.
     m_parts.insert(key, read);
     return Stored { row->type, std::move(bytes), std::move(read.parts) };

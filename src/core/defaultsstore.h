@@ -79,7 +79,9 @@ public:
     };
     // Nothing when the key is absent. `readable` (when given) turns false when the value
     // could not be read at all (file locked, I/O error): absent and unreadable differ.
-    std::optional<Stored> stored(const QString &key, bool *readable = nullptr) const;
+    // Without `joinParts`, a value kept in parts comes as its parts alone (`bytes` empty):
+    // a caller that reads the parts one by one saves a copy of the whole value.
+    std::optional<Stored> stored(const QString &key, bool *readable = nullptr, bool joinParts = true) const;
 
     bool setData(const QString &key, const QByteArray &value);
     bool setText(const QString &key, const QString &value);

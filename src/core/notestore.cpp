@@ -11,25 +11,36 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <atomic>
 #include <thread>
+#include <type_traits>
 
 #include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
 
-NoteQuery::NoteQuery(const QString &text)
-    : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text)), m_matcher(m_folded, Qt::CaseSensitive)
-{
-}
+NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text)) { }
 
 bool NoteQuery::matches(QStringView foldedText) const
 {
-    if (m_empty)
+    if (m_empty || m_folded.isEmpty())
         return true;
-    // A match must end where a character ends: "cafe" is not in "café" even when the
-    // accent is a combining mark of its own.
-    for (qsizetype at = m_matcher.indexIn(foldedText); at >= 0; at = m_matcher.indexIn(foldedText, at + 1)) {
-        const qsizetype end = at + m_folded.size();
+    // Candidates are found by their first character, a vectorised scan; the rest of the
+    // query is compared only there.
+    const QStringView query(m_folded);
+    const QChar first = query.front();
+    const QStringView rest = query.sliced(1);
+    const qsizetype last = foldedText.size() - query.size();
+    for (qsizetype at = 0; at <= last; ++at) {
+        at = foldedText.indexOf(first, at);
+        if (at < 0 || at > last)
+            return false;
+        if (foldedText.sliced(at + 1, rest.size()) != rest)
+            continue;
+        // A match must end where a character ends: "cafe" is not in "café" even when the
+        // accent is a combining mark of its own.
+        const qsizetype end = at + query.size();
         if (end >= foldedText.size())
             return true;
         char32_t next = foldedText[end].unicode();
@@ -76,6 +87,12 @@ QString NoteStore::fold(const QString &text)
     if (U_FAILURE(status))
         return text.toCaseFolded();
     folded.resize(length);
+    // Text that folding leaves as it is (lower-case Cyrillic, CJK) shares the original.
+    if (length == size && QStringView(folded) == QStringView(text)
+        && unorm2_spanQuickCheckYes(unorm2_getNFCInstance(&status), begin, int32_t(size), &status) == size
+        && U_SUCCESS(status))
+        return text;
+    status = U_ZERO_ERROR;
     const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
     const auto *chars = reinterpret_cast<const UChar *>(folded.constData());
     if (U_FAILURE(status) || unorm2_spanQuickCheckYes(nfc, chars, length, &status) == length || U_FAILURE(status))
@@ -353,16 +370,62 @@ bool NoteStore::noteMatches(int position, const NoteQuery &query) const
     return query.matches(d.foldedTitle) || query.matches(d.foldedContent);
 }
 
+namespace {
+
+// Below this many notes a second thread costs more than it saves.
+constexpr qsizetype minNotesPerThread = 8192;
+
+// Runs `work(from, to, out)` over [0, count) in two halves on two threads when the count is
+// large, and joins the halves' outputs in order.
+template <typename Work>
+QList<int> splitAcrossThreads(qsizetype count, Work work)
+{
+    QList<int> first;
+    if (count < 2 * minNotesPerThread || QThread::idealThreadCount() < 2) {
+        work(qsizetype(0), count, first);
+        return first;
+    }
+    const qsizetype half = count / 2;
+    QList<int> second;
+    std::thread helper([&] { work(half, count, second); });
+    work(qsizetype(0), half, first);
+    helper.join();
+    first.append(second);
+    return first;
+}
+
+} // namespace
+
+QList<int> NoteStore::matchingPositions(const NoteQuery &query, const std::function<bool(const Note &)> &accept,
+                                        const QList<int> *candidates) const
+{
+    const auto passes = [&](int p) {
+        return (!accept || accept(m_notes[p])) && noteMatches(p, query);
+    };
+    if (candidates) {
+        return splitAcrossThreads(candidates->size(), [&](qsizetype from, qsizetype to, QList<int> &out) {
+            for (qsizetype i = from; i < to; ++i) {
+                if (passes((*candidates)[i]))
+                    out.append((*candidates)[i]);
+            }
+        });
+    }
+    if (query.isEmpty() && !accept) {
+        QList<int> all(m_notes.size());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    return splitAcrossThreads(m_notes.size(), [&](qsizetype from, qsizetype to, QList<int> &out) {
+        for (qsizetype p = from; p < to; ++p) {
+            if (passes(int(p)))
+                out.append(int(p));
+        }
+    });
+}
+
 QList<int> NoteStore::searchPositions(const QString &query) const
 {
-    QList<int> positions;
-    const NoteQuery prepared(query);
-    positions.reserve(prepared.isEmpty() ? m_notes.size() : 0);
-    for (int i = 0; i < int(m_notes.size()); ++i) {
-        if (noteMatches(i, prepared))
-            positions.append(i);
-    }
-    return positions;
+    return matchingPositions(NoteQuery(query));
 }
 
 QList<Note> NoteStore::searchNotes(const QString &query) const
@@ -576,13 +639,75 @@ void NoteStore::addCategory(const Category &category)
     saveCategories();
 }
 
+namespace {
+
+QByteArray joined(const QList<QByteArray> &parts)
+{
+    qsizetype total = 0;
+    for (const QByteArray &part : parts)
+        total += part.size();
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const QByteArray &part : parts)
+        bytes.append(part);
+    return bytes;
+}
+
+// Whether `parts` are "[", element, ",", element, ..., "]": one stored element per part.
+bool isArrayOfParts(const QList<QByteArray> &parts)
+{
+    const qsizetype n = (parts.size() - 1) / 2;
+    if (n == 0 || parts.size() != 2 * n + 1 || parts.constFirst() != "[" || parts.constLast() != "]")
+        return false;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (parts[2 * i] != ",")
+            return false;
+    }
+    return true;
+}
+
+// The notes of a list kept one per part, decoded on two threads; nothing when the parts
+// are not in that form or any element does not decode (the caller then reads the whole
+// value, which names the fault).
+std::optional<QList<Note>> decodeNoteParts(const QList<QByteArray> &parts)
+{
+    if (!isArrayOfParts(parts))
+        return std::nullopt;
+    const qsizetype n = (parts.size() - 1) / 2;
+    QList<Note> notes(n);
+    Note *out = notes.data();
+    std::atomic<bool> ok = true;
+    const auto decodeRange = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
+            auto decoded = StoredForm::decodeNote(parts[2 * i + 1]);
+            if (!decoded.ok()) {
+                ok = false;
+                return;
+            }
+            out[i] = std::move(*decoded.value);
+        }
+    };
+    if (n < 2 * minNotesPerThread || QThread::idealThreadCount() < 2) {
+        decodeRange(0, n);
+    } else {
+        std::thread helper(decodeRange, n / 2, n);
+        decodeRange(0, n / 2);
+        helper.join();
+    }
+    if (!ok)
+        return std::nullopt;
+    return notes;
+}
+
+} // namespace
+
 template <typename T, typename Decode>
 std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
                                             std::optional<Unreadable> &kept, ListState &state,
                                             QList<QByteArray> *parts)
 {
     bool readable = true;
-    const auto stored = m_defaults.stored(QString::fromLatin1(key), &readable);
+    auto stored = m_defaults.stored(QString::fromLatin1(key), &readable, parts == nullptr);
     state.unread = !readable;
     if (!readable)
         return std::nullopt; // nothing known: keep whatever was known before
@@ -590,6 +715,19 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
         unreadable.reset();
         return std::nullopt;
     }
+    if constexpr (std::is_same_v<T, Note>) {
+        // Notes kept one per part are decoded part by part, on two threads, without
+        // joining them first; anything else is read as one value.
+        if (parts && stored->type == int(DefaultsStore::Type::Data) && !stored->parts.isEmpty()) {
+            if (auto notes = decodeNoteParts(stored->parts)) {
+                unreadable.reset();
+                *parts = stored->parts;
+                return notes;
+            }
+        }
+    }
+    if (stored->bytes.isEmpty() && !stored->parts.isEmpty())
+        stored->bytes = joined(stored->parts);
     if (stored->type == int(DefaultsStore::Type::Data)) {
         auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
@@ -630,16 +768,7 @@ void NoteStore::replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts
     m_notes = std::move(notes);
     m_derived = QList<Derived>(m_notes.size());
     const qsizetype n = m_notes.size();
-    const auto isArrayOfParts = [&] {
-        if (n == 0 || parts.size() != 2 * n + 1 || parts.constFirst() != "[" || parts.constLast() != "]")
-            return false;
-        for (qsizetype i = 1; i < n; ++i) {
-            if (parts[2 * i] != ",")
-                return false;
-        }
-        return true;
-    };
-    if (isArrayOfParts()) {
+    if (parts.size() == 2 * n + 1 && isArrayOfParts(parts)) {
         for (qsizetype i = 0; i < n; ++i)
             m_derived[i].encoded = parts[2 * i + 1];
     }

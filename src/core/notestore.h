@@ -5,10 +5,10 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QStringMatcher>
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class DefaultsStore;
@@ -25,7 +25,6 @@ public:
 private:
     bool m_empty;
     QString m_folded;
-    QStringMatcher m_matcher;
 };
 
 // Owns the notes and categories while the app runs, tells observers about every change
@@ -86,6 +85,11 @@ public:
     // The same search as positions into notes().
     QList<int> searchPositions(const QString &query) const;
     bool noteMatches(int position, const NoteQuery &query) const;
+    // The positions, ascending, of the notes that match `query` and pass `accept` (when
+    // given): among `candidates` (ascending positions) when given, else among all notes.
+    // A pass over many notes is split between two threads; `accept` must only read.
+    QList<int> matchingPositions(const NoteQuery &query, const std::function<bool(const Note &)> &accept = {},
+                                 const QList<int> *candidates = nullptr) const;
 
     Q_INVOKABLE void saveNotes();
     Q_INVOKABLE void loadNotes();

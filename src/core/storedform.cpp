@@ -497,8 +497,16 @@ DecodeResult<T> decode(QByteArrayView json, const char *rootTypeName, Read read)
     DecodeResult<T> result;
     const padded_string text(json.isEmpty() ? "" : json.data(), size_t(json.size()));
     try {
-        ondemand::parser parser;
-        ondemand::document document = iterate(parser, text);
+        // Small texts (one note, as a list read part by part gives them) share one parser
+        // per thread instead of setting one up each time; a large one gets its own, so
+        // its buffers go with it.
+        constexpr size_t sharedCapacity = 64 * 1024;
+        thread_local ondemand::parser shared;
+        std::optional<ondemand::parser> own;
+        ondemand::parser &parser = text.size() <= sharedCapacity ? shared : own.emplace();
+        if (&parser == &shared && parser.capacity() < sharedCapacity)
+            check(parser.allocate(sharedCapacity, maxDepth + 1));
+        ondemand::document document = &parser == &shared ? get(parser.iterate(text)) : iterate(parser, text);
         Reader reader(text);
         T value = reader.root(document, rootTypeName, read);
         if (reader.partlyUnchecked)

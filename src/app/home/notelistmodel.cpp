@@ -128,24 +128,54 @@ void NoteListModel::refilter(bool narrowing)
 {
     if (!m_store)
         return;
-    const NoteQuery query(m_query);
-    QList<int> wanted;
-    if (narrowing) {
-        wanted.reserve(m_rows.size());
-        for (int p : std::as_const(m_rows)) {
-            if (accepts(p, query))
-                wanted.append(p);
-        }
-    } else {
-        const int n = m_store->noteCount();
-        wanted.reserve(n);
-        for (int p = 0; p < n; ++p) {
-            if (accepts(p, query))
-                wanted.append(p);
-        }
-    }
-    applyRows(wanted);
+    applyRows(listedPositions(narrowing ? &m_rows : nullptr));
 }
+
+QList<int> NoteListModel::listedPositions(const QList<int> *candidates) const
+{
+    std::function<bool(const Note &)> inCategory;
+    if (m_category) {
+        const Category category = *m_category;
+        inCategory = [category](const Note &note) { return note.category == category; };
+    }
+    return m_store->matchingPositions(NoteQuery(m_query), inCategory, candidates);
+}
+
+namespace {
+
+// Beyond this many runs of rows leaving or joining, the view hears of the change as a reset:
+// it then rebuilds only the few rows it shows, where thousands of separate removals and
+// insertions would each be applied to its bookkeeping (at 100,000 notes a first letter
+// makes tens of thousands of runs).
+constexpr qsizetype maxIncrementalRuns = 1000;
+
+// How many runs of removed or inserted rows turn `from` into `to` (both ascending).
+qsizetype changedRuns(const QList<int> &from, const QList<int> &to, qsizetype limit)
+{
+    qsizetype runs = 0;
+    int last = 0; // 0: rows kept, 1: removing, 2: inserting
+    qsizetype r = 0, j = 0;
+    while ((r < from.size() || j < to.size()) && runs <= limit) {
+        int step;
+        if (j == to.size() || (r < from.size() && from[r] < to[j])) {
+            step = 1;
+            ++r;
+        } else if (r == from.size() || to[j] < from[r]) {
+            step = 2;
+            ++j;
+        } else {
+            step = 0;
+            ++r;
+            ++j;
+        }
+        if (step && step != last)
+            ++runs;
+        last = step;
+    }
+    return runs;
+}
+
+} // namespace
 
 void NoteListModel::applyRows(const QList<int> &wanted)
 {
@@ -153,10 +183,19 @@ void NoteListModel::applyRows(const QList<int> &wanted)
         return;
     const int oldCount = count();
 
-    // Walk both ascending lists once, removing and inserting whole runs of rows. Even
-    // when the runs are many this beats a reset: a reset makes the view rebuild every
-    // visible delegate (measured at 10,000 notes: 19 ms a keystroke with resets, 7 ms
-    // without, model and frame together).
+    if (changedRuns(m_rows, wanted, maxIncrementalRuns) > maxIncrementalRuns) {
+        beginResetModel();
+        m_rows = wanted;
+        endResetModel();
+        if (count() != oldCount)
+            emit countChanged();
+        return;
+    }
+
+    // Walk both ascending lists once, removing and inserting whole runs of rows. Up to
+    // hundreds of runs this beats a reset: a reset makes the view rebuild every visible
+    // delegate (measured at 10,000 notes: 19 ms a keystroke with resets, 7 ms without,
+    // model and frame together).
     {
         qsizetype r = 0, j = 0;
         while (r < m_rows.size() || j < wanted.size()) {
@@ -191,14 +230,7 @@ void NoteListModel::resetRows()
 {
     const int oldCount = count();
     beginResetModel();
-    m_rows.clear();
-    if (m_store) {
-        const NoteQuery query(m_query);
-        for (int p = 0; p < m_store->noteCount(); ++p) {
-            if (accepts(p, query))
-                m_rows.append(p);
-        }
-    }
+    m_rows = m_store ? listedPositions(nullptr) : QList<int>();
     endResetModel();
     if (count() != oldCount)
         emit countChanged();

@@ -66,6 +66,8 @@ private:
     // and inserting runs of rows.
     void applyRows(const QList<int> &wanted);
     void refilter(bool narrowing);
+    // The store positions to list now: among `candidates` when given, else among all notes.
+    QList<int> listedPositions(const QList<int> *candidates) const;
     void resetRows();
 
     void onNoteInserted(int position);

@@ -15,6 +15,10 @@ Item {
     property string title
     property string content
     property bool isEditing: false
+    // A body this long is shown and edited in pieces (NoteLongBody): laid out whole, as one
+    // text, it would hold the screen for minutes. Decided once, when the screen is built.
+    property bool isLongBody: false
+    readonly property int longBodyLength: 20000
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
@@ -22,6 +26,7 @@ Item {
     Component.onCompleted: {
         if (note) {
             title = note.title
+            isLongBody = note.content.length > longBodyLength
             content = note.content
         }
     }
@@ -35,7 +40,7 @@ Item {
 
     function done() {
         if (noteStore && note)
-            noteStore.updateNote(note.id, title, content, note.category)
+            noteStore.updateNote(note.id, title, isLongBody ? (content = longBody.joined()) : content, note.category)
         isEditing = false
         editButton.forceActiveFocus()
     }
@@ -127,9 +132,9 @@ Item {
 
             Text {
                 objectName: "bodyText"
-                visible: !root.isEditing
+                visible: !root.isEditing && !root.isLongBody
                 Layout.fillWidth: true
-                text: root.content
+                text: root.isLongBody ? "" : root.content
                 textFormat: Text.PlainText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -177,12 +182,22 @@ Item {
                 }
                 FormTextField {
                     id: contentField
+                    visible: !root.isLongBody
                     Layout.fillWidth: true
                     placeholderText: qsTrId("content")
                     label: qsTrId("content")
-                    text: root.content
+                    text: root.isLongBody ? "" : root.content
                     onTextEdited: root.content = text
                 }
+            }
+
+            NoteLongBody {
+                id: longBody
+                visible: root.isLongBody
+                Layout.fillWidth: true
+                flickable: scroller
+                editing: root.isEditing
+                text: root.isLongBody ? root.content : ""
             }
 
             CategoryBadge {

@@ -1,0 +1,247 @@
+// The app end to end, timed inside the process by the window's frame swaps:
+//
+//   bench_app make COUNT FILE     writes a settings file holding COUNT notes (as the app
+//                                 leaves them after a save), past the first launch
+//   bench_app app FILE COUNT      starts the app's own window (Main.qml, set up as main.cpp
+//                                 does) on FILE and measures it
+//   bench_app blank               a blank Qt Quick window started the same way, measured
+//                                 the same way where that means anything
+//
+// Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
+// frame showing a note card (or the home screen when there are no notes); keystroke to
+// frame for a query that extends the last one and for one that tests every note; Save to
+// frame for the first add of the session and for a later one; the median frame while
+// scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
+// calling script wrote into BENCH_EXEC_NS (CLOCK_REALTIME, ns) just before starting us.
+#include "benchdata.h"
+#include "defaultsstore.h"
+#include "localizationtranslator.h"
+#include "notestore.h"
+#include "storedform.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(PloviPlugin)
+
+namespace {
+
+double realtimeMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+void report(const char *name, double value)
+{
+    std::printf("%s %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &test)
+{
+    if (!root)
+        return nullptr;
+    if (test(root))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, test))
+            return found;
+    }
+    return nullptr;
+}
+
+bool isType(QObject *object, const char *prefix)
+{
+    return QByteArray(object->metaObject()->className()).startsWith(prefix);
+}
+
+// Runs the event loop until the window has swapped a frame after `change` ran; the time
+// from `change` to that swap, in ms.
+double frameAfter(QQuickWindow *window, const std::function<void()> &change)
+{
+    QEventLoop loop;
+    QElapsedTimer timer;
+    double elapsed = -1;
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        elapsed = double(timer.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    timer.start();
+    change();
+    window->update();
+    loop.exec();
+    QObject::disconnect(c);
+    return elapsed;
+}
+
+int make(int count, const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    DefaultsStore store(path);
+    store.setBool(QStringLiteral("isFirstLaunch"), false);
+    store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("en"));
+    const QList<Note> notes = makeNotes(count);
+    QList<QByteArray> parts { "[" };
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (i)
+            parts.append(",");
+        parts.append(StoredForm::encode(notes[i]));
+    }
+    parts.append("]");
+    if (count > 0 && !store.setDataParts(QString::fromLatin1(NoteStore::notesKey), parts))
+        return 1;
+    std::printf("json_mb %.2f\n", double(StoredForm::encodeNotes(notes).size()) / (1024 * 1024));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const double startedMs = qEnvironmentVariableIsSet("BENCH_EXEC_NS")
+        ? qEnvironmentVariable("BENCH_EXEC_NS").toDouble() / 1e6
+        : realtimeMs();
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "make" && argc == 4) {
+        QCoreApplication app(argc, argv);
+        return make(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+    }
+    if (!(mode == "app" && argc == 4) && mode != "blank") {
+        std::fprintf(stderr, "usage: bench_app make COUNT FILE | app FILE COUNT | blank\n");
+        return 2;
+    }
+    const bool blank = mode == "blank";
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("Plovi"));
+    QGuiApplication::setApplicationName(QStringLiteral("Plovi.Notes"));
+    if (!blank)
+        DefaultsStore::setStandardPath(QString::fromLocal8Bit(argv[2]));
+    LocalizationTranslator translator;
+    if (!blank)
+        QCoreApplication::installTranslator(&translator);
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    if (blank)
+        engine.loadData("import QtQuick\nWindow { visible: true; width: 390; height: 844\n"
+                        "Rectangle { objectName: \"probe\"; anchors.fill: parent } }");
+    else
+        engine.load(QUrl(QStringLiteral("qrc:/Plovi/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    // Exec to the first frame that shows what the user waits for.
+    const int count = blank ? 0 : QByteArray(argv[3]).toInt();
+    {
+        QEventLoop loop;
+        bool reported = false;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            if (reported)
+                return;
+            const bool shown = blank
+                || findItem(window->contentItem(), [&](QQuickItem *item) {
+                       return isType(item, count ? "NoteCardView" : "ContentView") && item->isVisible()
+                           && item->opacity() > 0;
+                   });
+            if (shown) {
+                reported = true;
+                report("first_frame_ms", realtimeMs() - startedMs);
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    QQuickItem *home = blank ? findItem(window->contentItem(), [](QQuickItem *i) { return i->objectName() == "probe"; })
+                             : findItem(window->contentItem(), [](QQuickItem *i) { return isType(i, "ContentView"); });
+    if (!home)
+        return 1;
+    // Every figure below is the median of a few; a blank window gets a trivial change.
+    const auto change = [&](const char *property, const QVariant &value) {
+        return frameAfter(window, [&] { home->setProperty(blank ? "opacity" : property, blank ? QVariant(value.toString().size() % 2 ? 0.99 : 1.0) : value); });
+    };
+    QList<double> extend, full;
+    for (int i = 0; i < 5; ++i) {
+        full << change("searchQuery", QStringLiteral("m"));
+        extend << change("searchQuery", QStringLiteral("me"));
+        full << change("searchQuery", QStringLiteral("m"));
+        change("searchQuery", QString());
+    }
+    report("keystroke_extend_ms", median(extend));
+    report("keystroke_full_ms", median(full));
+
+    NoteStore *store = blank ? nullptr : home->property("noteStore").value<NoteStore *>();
+    const auto save = [&](int i) {
+        return frameAfter(window, [&] {
+            if (store)
+                store->addNote(QStringLiteral("Bench %1").arg(i), QStringLiteral("added"), Category::work());
+            else
+                home->setProperty("opacity", i % 2 ? 0.99 : 1.0);
+        });
+    };
+    report("save_first_ms", save(0));
+    QList<double> later;
+    for (int i = 1; i < 4; ++i)
+        later << save(i);
+    report("save_later_ms", median(later));
+    if (store) {
+        // Leave the file with the notes it was made with.
+        for (int i = 0; i < 4; ++i)
+            store->deleteNote({ store->noteCount() - 1 });
+    }
+
+    QQuickItem *list = blank ? home : findItem(home, [](QQuickItem *i) {
+        const auto *model = i->inherits("QQuickListView") ? i->property("model").value<QObject *>() : nullptr;
+        return model && model->inherits("NoteListModel");
+    });
+    QList<double> scroll;
+    for (int i = 1; list && i <= 60; ++i) {
+        scroll << frameAfter(window, [&] {
+            if (blank)
+                list->setY(i % 2);
+            else
+                list->setProperty("contentY", 120.0 * i);
+        });
+    }
+    report("scroll_frame_ms", median(scroll));
+    report("peak_mb", peakResidentMb());
+    return 0;
+}
