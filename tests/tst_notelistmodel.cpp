@@ -237,10 +237,20 @@ private slots:
         QCOMPARE(titles(model), expected);
     }
 
-    // At many thousands of scattered changes the view hears of one reset instead; the rows
-    // are the same either way.
-    void largeScatteredChangeResets()
+    // At many thousands of scattered changes the first ones reach the view one by one and
+    // the rest as one removal and one insertion: never a reset (which would rebuild every
+    // shown delegate), a bounded number of changes, and the rows right throughout.
+    void largeScatteredChangeIsBounded_data()
     {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("every other row leaves") << "odd" << 2000;
+        QTest::newRow("all but a few leave") << "odd 3999" << 1;
+    }
+    void largeScatteredChangeIsBounded()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, listed);
         TemporaryDefaults defaults;
         QList<Note> notes;
         for (int i = 0; i < 4000; ++i)
@@ -254,15 +264,19 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setStore(&store);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy counts(&model, &NoteListModel::countChanged);
-        model.setSearchQuery(QStringLiteral("odd"));
-        QCOMPARE(resets.count(), 1);
+        model.setSearchQuery(query);
+        QCOMPARE(model.count(), listed);
+        QCOMPARE(model.positions(), store.searchPositions(query));
         QCOMPARE(counts.count(), 1);
-        QCOMPARE(model.count(), 2000);
-        QCOMPARE(model.positions(), store.searchPositions(QStringLiteral("odd")));
+        QVERIFY2(removed.count() + inserted.count() <= 102, qPrintable(QString::number(removed.count() + inserted.count())));
         model.setSearchQuery(QString());
-        QCOMPARE(resets.count(), 2);
         QCOMPARE(model.count(), 4000);
+        QCOMPARE(model.positions(), store.searchPositions(QString()));
+        QVERIFY(removed.count() + inserted.count() <= 2 * 102);
+        QCOMPARE(resets.count(), 0);
     }
 
     // Many scattered runs of changes at once: the rows are still right, without a reset.

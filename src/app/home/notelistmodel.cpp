@@ -143,37 +143,10 @@ QList<int> NoteListModel::listedPositions(const QList<int> *candidates) const
 
 namespace {
 
-// Beyond this many runs of rows leaving or joining, the view hears of the change as a reset:
-// it then rebuilds only the few rows it shows, where thousands of separate removals and
-// insertions would each be applied to its bookkeeping (at 100,000 notes a first letter
-// makes tens of thousands of runs).
-constexpr qsizetype maxIncrementalRuns = 1000;
-
-// How many runs of removed or inserted rows turn `from` into `to` (both ascending).
-qsizetype changedRuns(const QList<int> &from, const QList<int> &to, qsizetype limit)
-{
-    qsizetype runs = 0;
-    int last = 0; // 0: rows kept, 1: removing, 2: inserting
-    qsizetype r = 0, j = 0;
-    while ((r < from.size() || j < to.size()) && runs <= limit) {
-        int step;
-        if (j == to.size() || (r < from.size() && from[r] < to[j])) {
-            step = 1;
-            ++r;
-        } else if (r == from.size() || to[j] < from[r]) {
-            step = 2;
-            ++j;
-        } else {
-            step = 0;
-            ++r;
-            ++j;
-        }
-        if (step && step != last)
-            ++runs;
-        last = step;
-    }
-    return runs;
-}
+// Up to this many runs of rows leaving or joining are told to the view one by one; past
+// them, the rest of the list changes in two steps (see applyRows). At 100,000 notes a first
+// letter makes tens of thousands of runs, and the view would apply each to its bookkeeping.
+constexpr qsizetype maxIncrementalRuns = 100;
 
 } // namespace
 
@@ -183,45 +156,53 @@ void NoteListModel::applyRows(const QList<int> &wanted)
         return;
     const int oldCount = count();
 
-    if (changedRuns(m_rows, wanted, maxIncrementalRuns) > maxIncrementalRuns) {
-        beginResetModel();
-        m_rows = wanted;
-        endResetModel();
-        if (count() != oldCount)
-            emit countChanged();
-        return;
-    }
-
-    // Walk both ascending lists once, removing and inserting whole runs of rows. Up to
-    // hundreds of runs this beats a reset: a reset makes the view rebuild every visible
-    // delegate (measured at 10,000 notes: 19 ms a keystroke with resets, 7 ms without,
-    // model and frame together).
-    {
-        qsizetype r = 0, j = 0;
-        while (r < m_rows.size() || j < wanted.size()) {
-            if (j == wanted.size() || (r < m_rows.size() && m_rows[r] < wanted[j])) {
-                qsizetype e = r;
-                while (e < m_rows.size() && (j == wanted.size() || m_rows[e] < wanted[j]))
-                    ++e;
-                beginRemoveRows({}, int(r), int(e - 1));
-                m_rows.remove(r, e - r);
+    // Walk both ascending lists once, removing and inserting whole runs of rows, so the view
+    // keeps the delegates of the rows that stay (a reset would rebuild every visible one:
+    // measured at 10,000 notes, 19 ms a keystroke with resets, 7 ms without). Past
+    // maxIncrementalRuns runs, every old row still to come leaves at once and every wanted
+    // row still to come joins at once: the rows above that point, which are the ones shown
+    // while the list is near its top, keep their delegates, and the view builds only the
+    // rows it shows below it.
+    qsizetype r = 0, j = 0, runs = 0;
+    while (r < m_rows.size() || j < wanted.size()) {
+        const bool removing = j == wanted.size() || (r < m_rows.size() && m_rows[r] < wanted[j]);
+        const bool inserting = !removing && (r == m_rows.size() || wanted[j] < m_rows[r]);
+        if ((removing || inserting) && ++runs > maxIncrementalRuns) {
+            if (r < m_rows.size()) {
+                beginRemoveRows({}, int(r), int(m_rows.size() - 1));
+                m_rows.resize(r);
                 endRemoveRows();
-            } else if (r == m_rows.size() || wanted[j] < m_rows[r]) {
-                qsizetype k = j;
-                while (k < wanted.size() && (r == m_rows.size() || wanted[k] < m_rows[r]))
-                    ++k;
-                beginInsertRows({}, int(r), int(r + (k - j) - 1));
-                m_rows.insert(r, k - j, 0);
-                std::copy(wanted.cbegin() + j, wanted.cbegin() + k, m_rows.begin() + r);
-                endInsertRows();
-                r += k - j;
-                j = k;
-            } else {
-                ++r;
-                ++j;
             }
+            if (j < wanted.size()) {
+                beginInsertRows({}, int(r), int(r + (wanted.size() - j) - 1));
+                m_rows.append(wanted.mid(j));
+                endInsertRows();
+            }
+            break;
+        }
+        if (removing) {
+            qsizetype e = r;
+            while (e < m_rows.size() && (j == wanted.size() || m_rows[e] < wanted[j]))
+                ++e;
+            beginRemoveRows({}, int(r), int(e - 1));
+            m_rows.remove(r, e - r);
+            endRemoveRows();
+        } else if (inserting) {
+            qsizetype k = j;
+            while (k < wanted.size() && (r == m_rows.size() || wanted[k] < m_rows[r]))
+                ++k;
+            beginInsertRows({}, int(r), int(r + (k - j) - 1));
+            m_rows.insert(r, k - j, 0);
+            std::copy(wanted.cbegin() + j, wanted.cbegin() + k, m_rows.begin() + r);
+            endInsertRows();
+            r += k - j;
+            j = k;
+        } else {
+            ++r;
+            ++j;
         }
     }
+    Q_ASSERT(m_rows == wanted);
     if (count() != oldCount)
         emit countChanged();
 }
