@@ -766,8 +766,11 @@ void NoteStore::loadNotes()
 void NoteStore::replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts)
 {
     m_notes = std::move(notes);
-    m_derived = QList<Derived>(m_notes.size());
     const qsizetype n = m_notes.size();
+    m_derived = QList<Derived>(n);
+    // Room to add notes without moving every loaded one on the first add.
+    m_notes.reserve(n + n / 8 + 16);
+    m_derived.reserve(n + n / 8 + 16);
     if (parts.size() == 2 * n + 1 && isArrayOfParts(parts)) {
         for (qsizetype i = 0; i < n; ++i)
             m_derived[i].encoded = parts[2 * i + 1];
