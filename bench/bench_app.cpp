@@ -117,14 +117,7 @@ int make(int count, const QString &path)
     store.setBool(QStringLiteral("isFirstLaunch"), false);
     store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("en"));
     const QList<Note> notes = makeNotes(count);
-    QList<QByteArray> parts { "[" };
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (i)
-            parts.append(",");
-        parts.append(StoredForm::encode(notes[i]));
-    }
-    parts.append("]");
-    if (count > 0 && !store.setDataParts(QString::fromLatin1(NoteStore::notesKey), parts))
+    if (count > 0 && !store.setDataParts(QString::fromLatin1(NoteStore::notesKey), storedParts(notes)))
         return 1;
     std::printf("json_mb %.2f\n", double(StoredForm::encodeNotes(notes).size()) / (1024 * 1024));
     return 0;

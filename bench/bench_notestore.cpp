@@ -33,14 +33,7 @@ QTemporaryDir &tempDir()
 // Writes `notes` the way the store leaves them after a save: one part per note.
 void writeNotes(DefaultsStore &defaults, const QList<Note> &notes)
 {
-    QList<QByteArray> parts { "[" };
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (i)
-            parts.append(",");
-        parts.append(StoredForm::encode(notes[i]));
-    }
-    parts.append("]");
-    defaults.setDataParts(notesKey, parts);
+    defaults.setDataParts(notesKey, storedParts(notes));
 }
 
 // A defaults store file already holding `count` notes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note.h"
+#include "storedform.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -34,4 +35,18 @@ inline QList<Note> makeNotes(int count, quint32 seed = 42)
         notes.append(Note(title, body, category));
     }
     return notes;
+}
+
+// `notes` in the stored form the note store leaves after a save: "[", note, ",", note, ..., "]",
+// one part each, for DefaultsStore::setDataParts.
+inline QList<QByteArray> storedParts(const QList<Note> &notes)
+{
+    QList<QByteArray> parts { "[" };
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (i)
+            parts.append(",");
+        parts.append(StoredForm::encode(notes[i]));
+    }
+    parts.append("]");
+    return parts;
 }
