@@ -382,6 +382,93 @@ private slots:
         QCOMPARE(reopened.data(key), parts.join());
     }
 
+    // Parts read in batches come with ids; a later write that gives unchanged parts by id
+    // alone keeps them, and asks for their bytes only when it must write them after all.
+    void partsReadInBatchesAndWrittenById_data()
+    {
+        QTest::addColumn<qsizetype>("batchBytes");
+        QTest::addColumn<bool>("otherWriterBetween");
+        QTest::newRow("one batch") << qsizetype(1 << 20) << false;
+        QTest::newRow("a part per batch") << qsizetype(1) << false;
+        QTest::newRow("another writer between read and write") << qsizetype(4) << true;
+    }
+    void partsReadInBatchesAndWrittenById()
+    {
+        QFETCH(qsizetype, batchBytes);
+        QFETCH(bool, otherWriterBetween);
+        const QString path = file("byid.sqlite3");
+        const QString key = QStringLiteral("k");
+        QList<QByteArray> parts { "[", "aa", ",", "bbb", ",", "c", "]" };
+        QVERIFY(DefaultsStore(path).setDataParts(key, parts));
+
+        DefaultsStore store(path);
+        QList<QByteArray> read;
+        QList<qint64> ids;
+        int batches = 0;
+        const auto collect = [&](const QList<QByteArrayView> &batch, const QList<qint64> &batchIds) {
+            ++batches;
+            for (QByteArrayView part : batch)
+                read.append(part.toByteArray());
+            ids.append(batchIds);
+            return true;
+        };
+        QCOMPARE(store.readParts(key, collect, batchBytes), DefaultsStore::PartsRead::Read);
+        QCOMPARE(read, parts);
+        QCOMPARE(ids.size(), parts.size());
+        QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
+        QCOMPARE(batches, batchBytes == 1 ? int(parts.size()) : batchBytes == 4 ? 3 : 1);
+        if (otherWriterBetween)
+            QVERIFY(DefaultsStore(path).setDataParts(key, { "other" }));
+
+        // "bbb" goes, "d" comes after "c": only "c"'s neighbours are named by bytes.
+        QList<DefaultsStore::Part> next { { {}, ids[0] }, { {}, ids[1] }, { {}, ids[4] }, { {}, ids[5] },
+                                          { ",", -1 },    { "d", -1 },    { {}, ids[6] } };
+        QList<qsizetype> asked;
+        const QList<QByteArray> expected { "[", "aa", ",", "c", ",", "d", "]" };
+        const auto bytesOf = [&](qsizetype i) {
+            asked.append(i);
+            return expected[i];
+        };
+        QList<qint64> written;
+        QVERIFY(store.setDataParts(key, next, bytesOf, {}, &written));
+        QCOMPARE(store.data(key), expected.join());
+        QCOMPARE(DefaultsStore(path).data(key), expected.join());
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(std::is_sorted(written.cbegin(), written.cend()));
+        if (otherWriterBetween) {
+            QCOMPARE(asked, (QList<qsizetype> { 0, 1, 2, 3, 6 })); // all of them written again
+        } else {
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(written[3], ids[5]); // "c" kept its row
+        }
+
+        // An id out of order, or one that names no part, is written from its bytes.
+        asked.clear();
+        QList<DefaultsStore::Part> shuffled { { {}, written[0] }, { {}, written[5] }, { {}, written[2] },
+                                              { {}, written[3] }, { {}, 123456789 }, { {}, written[1] },
+                                              { {}, written[6] } };
+        const QList<QByteArray> shuffledBytes { "[", "d", ",", "c", ",", "aa", "]" };
+        QVERIFY(store.setDataParts(key, shuffled, [&](qsizetype i) { asked.append(i); return shuffledBytes[i]; }));
+        QCOMPARE(DefaultsStore(path).data(key), shuffledBytes.join());
+        QVERIFY(asked.contains(4) && !asked.contains(0) && !asked.contains(6));
+    }
+
+    void readingPartsStopsOrDeclines()
+    {
+        const QString path = file("declines.sqlite3");
+        DefaultsStore store(path);
+        QVERIFY(store.setDataParts(QStringLiteral("parted"), { "[", "1", ",", "2", "]" }));
+        QVERIFY(store.setData(QStringLiteral("plain"), "[1,2]"));
+        int calls = 0;
+        const auto stop = [&](const QList<QByteArrayView> &, const QList<qint64> &) { return ++calls < 2; };
+        QCOMPARE(store.readParts(QStringLiteral("parted"), stop, 1), DefaultsStore::PartsRead::Stopped);
+        QCOMPARE(calls, 2);
+        QCOMPARE(store.readParts(QStringLiteral("plain"), stop), DefaultsStore::PartsRead::NotParted);
+        QCOMPARE(store.readParts(QStringLiteral("absent"), stop), DefaultsStore::PartsRead::NotParted);
+        QCOMPARE(calls, 2);
+        QCOMPARE(store.data(QStringLiteral("parted")), QByteArray("[1,2]"));
+    }
+
     // Inserting again and again at one place uses up the room between two parts; the
     // store then lays the parts out afresh.
     void repeatedInsertsAtOnePlace()

@@ -3,6 +3,7 @@
 #include "storedform.h"
 #include "testsupport.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -604,6 +605,79 @@ private slots:
         QVERIFY2(first <= 2 * later, qPrintable(QStringLiteral("first save %1 bytes, later %2").arg(first).arg(later)));
         QCOMPARE(titles(storedNotes()).size(), 402);
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+    }
+
+    // Saves give unchanged stored notes by id; whatever the changes, what is stored is
+    // exactly the list in memory, also across reloads, another writer, and inserts at one
+    // place that use up the room between two stored notes.
+    void storedListFollowsEveryChange_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<bool>("otherWriter");
+        QTest::addColumn<bool>("insertAtOnePlace");
+        QTest::newRow("one store") << false << false << false;
+        QTest::newRow("reloaded now and then") << true << false << false;
+        QTest::newRow("another writer now and then") << false << true << false;
+        QTest::newRow("inserts at one place") << false << false << true;
+    }
+    void storedListFollowsEveryChange()
+    {
+        QFETCH(bool, reload);
+        QFETCH(bool, otherWriter);
+        QFETCH(bool, insertAtOnePlace);
+        auto store = std::make_unique<NoteStore>();
+        fill(*store, { "a", "b", "c", "d" });
+        QList<Note> deleted;
+        QRandomGenerator random(2024);
+        for (int step = 0; step < 240; ++step) {
+            const int n = store->noteCount();
+            const int at = n ? int(random.bounded(n)) : 0;
+            const QString name = QStringLiteral("n%1").arg(step);
+            switch (n ? random.bounded(6) : 0) {
+            case 0:
+                if (insertAtOnePlace)
+                    store->restoreNote(Note(name, name, Category::work()), std::min(n, 1));
+                else
+                    store->addNote(name, name, Category::work());
+                break;
+            case 1:
+                store->updateNote(store->notes()[at].id, name, store->notes()[at].content, Category::ideas());
+                break;
+            case 2: // the first note, whose comma goes with the next one
+            case 3: {
+                const int position = random.bounded(2) ? 0 : at;
+                deleted.append(store->notes()[position]);
+                store->deleteNote({ position });
+                break;
+            }
+            case 4:
+                if (!deleted.isEmpty())
+                    store->restoreNote(deleted.takeLast(), random.bounded(2) ? 0 : int(random.bounded(n + 1)));
+                break;
+            case 5: {
+                QSet<int> positions { at, n - 1 };
+                for (int p : std::as_const(positions))
+                    deleted.append(store->notes()[p]);
+                store->deleteNote(positions);
+                break;
+            }
+            }
+            if (reload && step % 37 == 36) {
+                store = std::make_unique<NoteStore>();
+                store->loadNotes();
+            }
+            if (otherWriter && step % 41 == 40) {
+                DefaultsStore other(m_defaults->path());
+                QVERIFY(other.setDataParts(notesKey, { "[", "]" }));
+            }
+            if (otherWriter && step % 41 == 40)
+                continue; // the next save writes the whole list over it
+            QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store->notes()));
+        }
+        QVERIFY(!store->hasUnsavedChanges());
+        NoteStore reloaded;
+        reloaded.loadNotes();
+        QCOMPARE(StoredForm::encodeNotes(reloaded.notes()), StoredForm::encodeNotes(store->notes()));
     }
 
     // A store that cannot write from the start says so, shows what is stored, and finds

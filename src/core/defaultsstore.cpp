@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <limits>
+
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "plovi.defaults")
@@ -762,7 +764,8 @@ bool DefaultsStore::retryPendingWrites()
     return write({});
 }
 
-bool DefaultsStore::writeAllParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs)
+bool DefaultsStore::writeAllParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
+                                 QList<qint64> &seqs)
 {
     const QByteArray k = key.toUtf8();
     if (!run(m_db, m_deleteParts, [&](sqlite3_stmt *st) { bindKey(st, k); }))
@@ -772,79 +775,158 @@ bool DefaultsStore::writeAllParts(const QString &key, const QList<QByteArray> &p
         // The last part sits far off, so that appending before it (the common case: a list
         // growing at its end before its closing bracket) never runs out of room.
         seqs[i] = i + 1 < parts.size() ? qint64(i) * partGap : std::max(qint64(i) * partGap, lastPartSeq);
+        const QByteArray bytes = parts[i].bytes.isNull() ? bytesOf(i) : parts[i].bytes;
         if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
                 bindKey(st, k);
                 sqlite3_bind_int64(st, 2, seqs[i]);
-                bindBlob(st, 3, parts[i]);
+                bindBlob(st, 3, bytes);
             }))
             return false;
     }
     return true;
 }
 
-// Rewrites only the run of parts between the longest common prefix and suffix of what was
-// written last time and what is written now. Falls back to writing every part when there
-// is no room left to insert between two neighbours.
-bool DefaultsStore::writeChangedParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs)
+// Keeps every stored part that the new list refers to by id in the same order, and writes
+// only the rest: between two kept parts, the stored parts no longer referred to are
+// overwritten in place by the new ones, the surplus is deleted, and what is left over is
+// inserted between the neighbours' ids. Falls back to writing every part when there is no
+// room left to insert between two neighbours.
+bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
+                                      QList<qint64> &seqs)
 {
-    const Parts &last = m_parts[key];
-    const qsizetype n = last.parts.size();
+    const QList<qint64> &old = m_parts[key].seqs;
     const qsizetype m = parts.size();
-    qsizetype prefix = 0;
-    while (prefix < n && prefix < m && samePart(last.parts[prefix], parts[prefix]))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix && samePart(last.parts[n - 1 - suffix], parts[m - 1 - suffix]))
-        ++suffix;
-    const qsizetype oldMiddle = n - prefix - suffix;
-    const qsizetype newMiddle = m - prefix - suffix;
-    const qsizetype replaced = std::min(oldMiddle, newMiddle);
-    const qsizetype inserted = newMiddle - replaced;
+    // Which new parts keep their stored row: those given by a stored id, in ascending order.
+    QList<qsizetype> keptAt; // index into `old` of each kept part, ascending
+    QList<bool> kept(m, false);
+    qint64 previous = std::numeric_limits<qint64>::min();
+    for (qsizetype i = 0; i < m; ++i) {
+        const qint64 id = parts[i].id;
+        if (id < 0 || id <= previous)
+            continue;
+        const auto at = std::lower_bound(old.cbegin(), old.cend(), id);
+        if (at == old.cend() || *at != id)
+            continue;
+        kept[i] = true;
+        keptAt.append(at - old.cbegin());
+        previous = id;
+    }
+    if (keptAt.isEmpty())
+        return writeAllParts(key, parts, bytesOf, seqs);
 
-    // Seqs of the parts that stay around the insertion point.
-    const qint64 low = prefix + replaced > 0 ? last.seqs[prefix + replaced - 1] : -partGap;
-    const qint64 high = suffix > 0 ? last.seqs[n - suffix] : low + partGap * (inserted + 1);
-    if (inserted > 0 && high - low <= inserted)
-        return writeAllParts(key, parts, seqs);
+    // Each run of new parts between two kept ones replaces the stored parts between them.
+    struct Run
+    {
+        qsizetype newFrom, newTo; // new parts [newFrom, newTo)
+        qsizetype oldFrom, oldTo; // stored parts [oldFrom, oldTo)
+    };
+    QList<Run> runs;
+    qsizetype nextKept = 0;
+    qsizetype newFrom = 0, oldFrom = 0;
+    for (qsizetype i = 0; i <= m; ++i) {
+        if (i < m && !kept[i])
+            continue;
+        const qsizetype oldTo = i < m ? keptAt[nextKept] : old.size();
+        if (i > newFrom || oldTo > oldFrom)
+            runs.append({ newFrom, i, oldFrom, oldTo });
+        newFrom = i + 1;
+        oldFrom = oldTo + 1;
+        if (i < m)
+            ++nextKept;
+    }
+    // Room for every insertion is checked before anything is written.
+    const auto bounds = [&](const Run &r, qsizetype reused) {
+        const qsizetype inserted = (r.newTo - r.newFrom) - reused;
+        const qint64 low = reused > 0 ? old[r.oldFrom + reused - 1]
+                         : r.oldFrom > 0 ? old[r.oldFrom - 1]
+                                         : (r.oldTo < old.size() ? old[r.oldTo] : 0) - partGap * (inserted + 1);
+        const qint64 high = r.oldTo < old.size() ? old[r.oldTo] : low + partGap * (inserted + 1);
+        return std::make_pair(low, high);
+    };
+    for (const Run &r : std::as_const(runs)) {
+        const qsizetype reused = std::min(r.newTo - r.newFrom, r.oldTo - r.oldFrom);
+        const qsizetype inserted = (r.newTo - r.newFrom) - reused;
+        const auto [low, high] = bounds(r, reused);
+        if (inserted > 0 && high - low <= inserted)
+            return writeAllParts(key, parts, bytesOf, seqs);
+    }
 
     const QByteArray k = key.toUtf8();
-    seqs = last.seqs.mid(0, prefix);
-    for (qsizetype i = 0; i < replaced; ++i) {
-        const qint64 seq = last.seqs[prefix + i];
-        if (!run(m_db, m_updatePart, [&](sqlite3_stmt *st) {
-                bindKey(st, k);
-                sqlite3_bind_int64(st, 2, seq);
-                bindBlob(st, 3, parts[prefix + i]);
-            }))
-            return false;
-        seqs.append(seq);
+    const auto bytes = [&](qsizetype i) { return parts[i].bytes.isNull() ? bytesOf(i) : parts[i].bytes; };
+    seqs.resize(m);
+    for (qsizetype i = 0; i < m; ++i) {
+        if (kept[i])
+            seqs[i] = parts[i].id;
     }
-    for (qsizetype i = replaced; i < oldMiddle; ++i) {
-        const qint64 seq = last.seqs[prefix + i];
-        if (!run(m_db, m_deletePart, [&](sqlite3_stmt *st) {
-                bindKey(st, k);
-                sqlite3_bind_int64(st, 2, seq);
-            }))
-            return false;
+    for (const Run &r : std::as_const(runs)) {
+        const qsizetype reused = std::min(r.newTo - r.newFrom, r.oldTo - r.oldFrom);
+        const qsizetype inserted = (r.newTo - r.newFrom) - reused;
+        for (qsizetype j = r.oldFrom + reused; j < r.oldTo; ++j) {
+            if (!run(m_db, m_deletePart, [&](sqlite3_stmt *st) {
+                    bindKey(st, k);
+                    sqlite3_bind_int64(st, 2, old[j]);
+                }))
+                return false;
+        }
+        for (qsizetype j = 0; j < reused; ++j) {
+            const qint64 seq = old[r.oldFrom + j];
+            const QByteArray b = bytes(r.newFrom + j);
+            if (!run(m_db, m_updatePart, [&](sqlite3_stmt *st) {
+                    bindKey(st, k);
+                    sqlite3_bind_int64(st, 2, seq);
+                    bindBlob(st, 3, b);
+                }))
+                return false;
+            seqs[r.newFrom + j] = seq;
+        }
+        // Evenly spaced when room is short; otherwise one gap apart, which keeps room free
+        // after them for the next insertion at the same place.
+        const auto [low, high] = bounds(r, reused);
+        const bool roomy = (high - low) / (inserted + 1) > partGap;
+        for (qsizetype j = 0; j < inserted; ++j) {
+            const qint64 seq = roomy ? low + partGap * (j + 1) : low + (high - low) / (inserted + 1) * (j + 1);
+            const QByteArray b = bytes(r.newFrom + reused + j);
+            if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
+                    bindKey(st, k);
+                    sqlite3_bind_int64(st, 2, seq);
+                    bindBlob(st, 3, b);
+                }))
+                return false;
+            seqs[r.newFrom + reused + j] = seq;
+        }
     }
-    // Evenly spaced when room is short; otherwise one gap apart, which keeps room free
-    // after them for the next insertion at the same place.
-    const bool roomy = (high - low) / (inserted + 1) > partGap;
-    for (qsizetype i = 0; i < inserted; ++i) {
-        const qint64 seq = roomy ? low + partGap * (i + 1) : low + (high - low) / (inserted + 1) * (i + 1);
-        if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
-                bindKey(st, k);
-                sqlite3_bind_int64(st, 2, seq);
-                bindBlob(st, 3, parts[prefix + replaced + i]);
-            }))
-            return false;
-        seqs.append(seq);
-    }
-    seqs.append(last.seqs.mid(n - suffix));
     return true;
 }
 
 bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite)
+{
+    // Parts equal to those last written or read at the same place from the start or from
+    // the end are given by id, the rest by their bytes.
+    QList<Part> given(parts.size());
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        given[i].bytes = parts[i];
+    const auto known = m_parts.constFind(key);
+    if (known != m_parts.constEnd() && known->parts.size() == known->seqs.size()) {
+        const QList<QByteArray> &last = known->parts;
+        const qsizetype n = last.size();
+        const qsizetype m = parts.size();
+        qsizetype prefix = 0;
+        for (; prefix < n && prefix < m && samePart(last[prefix], parts[prefix]); ++prefix)
+            given[prefix].id = known->seqs[prefix];
+        for (qsizetype suffix = 0;
+             suffix < n - prefix && suffix < m - prefix && samePart(last[n - 1 - suffix], parts[m - 1 - suffix]);
+             ++suffix)
+            given[m - 1 - suffix].id = known->seqs[n - 1 - suffix];
+    }
+    QList<qint64> ids;
+    if (!setDataParts(key, given, {}, alsoWrite, &ids))
+        return false;
+    m_parts[key].parts = parts;
+    return true;
+}
+
+bool DefaultsStore::setDataParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
+                                 const QList<Write> &alsoWrite, QList<qint64> *ids)
 {
     if (!beginWrite())
         return false;
@@ -861,7 +943,8 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
 
     QList<qint64> seqs;
     bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-    ok = ok && (incremental ? writeChangedParts(key, parts, seqs) : writeAllParts(key, parts, seqs));
+    ok = ok
+        && (incremental ? writeChangedParts(key, parts, bytesOf, seqs) : writeAllParts(key, parts, bytesOf, seqs));
     ok = ok && upsert(key, Type::Data, token, true);
     for (const Write &w : alsoWrite) {
         if (!ok)
@@ -872,11 +955,76 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
         return false;
     noteCommitted(alsoWrite);
     m_smallCache.remove(key);
-    m_parts.insert(key, Parts { token, parts, seqs });
+    if (ids)
+        *ids = seqs;
+    m_parts.insert(key, Parts { token, {}, std::move(seqs) });
     for (const Write &w : alsoWrite)
         emit valueChanged(w.key);
     emit valueChanged(key);
     return true;
+}
+
+DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const PartBatch &consume,
+                                                  qsizetype batchBytes) const
+{
+    if (!m_select)
+        return m_holdsNothing ? PartsRead::NotParted : PartsRead::Unreadable;
+    const QByteArray k = key.toUtf8();
+    int rc = SQLITE_OK;
+    const auto row = readRow(k, &rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
+        return PartsRead::Unreadable;
+    }
+    if (!row || !row->parted || row->type != int(Type::Data))
+        return PartsRead::NotParted;
+    // Parts are copied into one buffer, used again for every batch, so that reading costs
+    // no allocation per part and never holds the whole value.
+    QByteArray buffer;
+    buffer.reserve(batchBytes + batchBytes / 4);
+    QList<qsizetype> ends;
+    QList<qint64> batchIds, allIds;
+    QList<QByteArrayView> views;
+    const auto handOver = [&] {
+        views.clear();
+        qsizetype from = 0;
+        for (qsizetype end : std::as_const(ends)) {
+            views.append(QByteArrayView(buffer.constData() + from, end - from));
+            from = end;
+        }
+        const bool go = consume(views, batchIds);
+        allIds.append(batchIds);
+        batchIds.clear();
+        ends.clear();
+        buffer.resize(0);
+        return go;
+    };
+    bool stopped = false;
+    sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(m_selectParts)) == SQLITE_ROW) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_selectParts, 1));
+        const int size = sqlite3_column_bytes(m_selectParts, 1);
+        batchIds.append(sqlite3_column_int64(m_selectParts, 0));
+        buffer.append(blob, size);
+        ends.append(buffer.size());
+        if (buffer.size() >= batchBytes && !handOver()) {
+            stopped = true;
+            break;
+        }
+    }
+    sqlite3_reset(m_selectParts);
+    sqlite3_clear_bindings(m_selectParts);
+    if (stopped)
+        return PartsRead::Stopped;
+    if (rc != SQLITE_DONE) {
+        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
+        return PartsRead::Unreadable;
+    }
+    if (!ends.isEmpty() && !handOver())
+        return PartsRead::Stopped;
+    // What is stored now is what the next write of these parts can build on.
+    m_parts.insert(key, Parts { row->value, {}, std::move(allIds) });
+    return PartsRead::Read;
 }
 
 bool DefaultsStore::setData(const QString &key, const QByteArray &value)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,36 @@ public:
     // key (same order, compared by content) are not written again.
     bool setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite = {});
 
+    // One part of a value written in parts: its bytes, or, for a part that is stored and
+    // unchanged, only the id this store gave it when it last read or wrote the key. A
+    // caller that refers to parts by id need not keep their bytes in memory.
+    struct Part
+    {
+        QByteArray bytes; // null for a part given by id alone
+        qint64 id = -1; // -1: a new or changed part
+    };
+    // The bytes of part `index`, asked for only when a part given by id must be written
+    // again after all (another connection wrote the key, or the parts are renumbered).
+    using PartBytes = std::function<QByteArray(qsizetype index)>;
+    // The same write with parts given by id where they are unchanged. On success `ids`
+    // (when given) holds the id of every part as now stored, for the next write.
+    bool setDataParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
+                      const QList<Write> &alsoWrite = {}, QList<qint64> *ids = nullptr);
+
+    // How readParts() ended.
+    enum class PartsRead {
+        Read, // every part was handed over
+        Stopped, // `consume` returned false
+        NotParted, // the key is absent or holds a value not kept in parts: use stored()
+        Unreadable, // the value could not be read (file locked, I/O error)
+    };
+    // Reads a byte string kept in parts, in order, and hands the parts to `consume` in
+    // batches of about `batchBytes` together with their ids; the views are valid during
+    // the call only. Only the ids are remembered, so the next setDataParts() can refer to
+    // unchanged parts by id while nobody keeps the whole value in memory.
+    using PartBatch = std::function<bool(const QList<QByteArrayView> &parts, const QList<qint64> &ids)>;
+    PartsRead readParts(const QString &key, const PartBatch &consume, qsizetype batchBytes = 4 << 20) const;
+
     // Texts and booleans that are in force but not yet on disk.
     bool hasPendingWrites() const { return !m_pending.isEmpty(); }
     // Tries again to write what is pending (and to reopen the file for writing if needed).
@@ -138,8 +169,9 @@ private:
     bool exec(const char *sql) const;
     int execCode(const char *sql) const;
     bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
-    bool writeAllParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs);
-    bool writeChangedParts(const QString &key, const QList<QByteArray> &parts, QList<qint64> &seqs);
+    bool writeAllParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf, QList<qint64> &seqs);
+    bool writeChangedParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
+                           QList<qint64> &seqs);
     void noteCommitted(const QList<Write> &writes);
 
     QString m_path;
@@ -159,13 +191,14 @@ private:
     sqlite3_stmt *m_deletePart = nullptr;
     sqlite3_stmt *m_insertPart = nullptr;
     sqlite3_stmt *m_updatePart = nullptr;
-    // What this store last wrote as parts, per key, with each part's position key and the
-    // token that was stored beside it; the token tells whether another connection has
-    // written the key since, in which case every part is written again.
+    // What this store last wrote or read as parts, per key: each part's id (its position
+    // key, ascending) and the token that was stored beside them; the token tells whether
+    // another connection has written the key since, in which case every part is written
+    // again. The parts' bytes are kept only when they were written or read as bytes.
     struct Parts
     {
         QByteArray token;
-        QList<QByteArray> parts;
+        QList<QByteArray> parts; // empty, or one per seq
         QList<qint64> seqs;
     };
     mutable QHash<QString, Parts> m_parts;

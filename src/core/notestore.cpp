@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <thread>
-#include <type_traits>
 
 #include <algorithm>
 #include <numeric>
@@ -305,7 +304,11 @@ void NoteStore::updateNote(const QUuid &id, const QString &title, const QString 
     note.title = title;
     note.content = content;
     note.category = category;
-    m_derived[position] = Derived {};
+    // The comma before the note is still stored as it is; the note itself is not.
+    Derived &d = m_derived[position];
+    d.partId = -1;
+    d.foldedTitle = QString();
+    d.foldedContent = QString();
     emit noteUpdated(position);
     emit notesChanged();
     saveNotes();
@@ -372,8 +375,10 @@ bool NoteStore::noteMatches(int position, const NoteQuery &query) const
 
 namespace {
 
-// Below this many notes a second thread costs more than it saves.
+// Below this many notes a second thread costs more than it saves: for a search pass, and
+// for decoding a batch of stored notes, which costs far more per note.
 constexpr qsizetype minNotesPerThread = 8192;
+constexpr qsizetype minNotesPerBatchThread = 256;
 
 // Runs `work(from, to, out)` over [0, count) in two halves on two threads when the count is
 // large, and joins the halves' outputs in order.
@@ -438,7 +443,9 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     return result;
 }
 
-bool NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable)
+bool NoteStore::saveList(const char *key, const QList<DefaultsStore::Part> &parts,
+                         const DefaultsStore::PartBytes &bytesOf, std::optional<Unreadable> &unreadable,
+                         QList<qint64> *ids)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
@@ -449,7 +456,7 @@ bool NoteStore::saveList(const char *key, const QList<QByteArray> &jsonParts, st
                         .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzzZ")));
         writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->bytes });
     }
-    if (!m_defaults.setDataParts(QString::fromLatin1(key), jsonParts, writes)) {
+    if (!m_defaults.setDataParts(QString::fromLatin1(key), parts, bytesOf, writes, ids)) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", key);
         return false;
     }
@@ -466,23 +473,43 @@ bool NoteStore::writeNotes()
 {
     if (m_notesState.unread && !catchUpUnreadNotes())
         return false;
-    // The array is handed over as "[", note, ",", note, ..., "]" with each note's bytes
-    // kept from its last encoding, so only changed notes are encoded and written again.
+    // The array is handed over as "[", note, ",", note, ..., "]". Parts stored and unchanged
+    // since the last save or load go by their id, so only changed notes are encoded and
+    // written, and no note's stored bytes are kept in memory.
     static const QByteArray open("["), comma(","), close("]");
-    QList<QByteArray> parts;
-    parts.reserve(m_notes.size() * 2 + 1);
-    parts.append(open);
-    for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        Derived &d = m_derived[i];
-        if (d.encoded.isEmpty())
-            d.encoded = StoredForm::encode(m_notes[i]);
+    const qsizetype n = m_notes.size();
+    QList<DefaultsStore::Part> parts;
+    parts.reserve(n * 2 + 1);
+    parts.append({ open, m_openId });
+    for (qsizetype i = 0; i < n; ++i) {
+        const Derived &d = m_derived[i];
         if (i)
-            parts.append(comma);
-        parts.append(d.encoded);
+            parts.append({ comma, d.commaId });
+        if (d.partId >= 0)
+            parts.append({ QByteArray(), d.partId });
+        else
+            parts.append({ StoredForm::encode(m_notes[i]), -1 });
     }
-    parts.append(close);
-    if (!saveList(notesKey, parts, m_unreadableNotes))
+    parts.append({ close, m_closeId });
+    const auto bytesOf = [&](qsizetype index) {
+        if (index == 0)
+            return open;
+        if (index == 2 * n)
+            return close;
+        return index % 2 == 0 ? comma : StoredForm::encode(m_notes[(index - 1) / 2]);
+    };
+    QList<qint64> ids;
+    if (!saveList(notesKey, parts, bytesOf, m_unreadableNotes, &ids))
         return false;
+    m_openId = ids.constFirst();
+    m_closeId = ids.constLast();
+    for (qsizetype i = 0; i < n; ++i) {
+        Derived &d = m_derived[i];
+        d.partId = ids[2 * i + 1];
+        // The first note has no comma before it; an id kept from before could name
+        // another part by now.
+        d.commaId = i ? ids[2 * i] : -1;
+    }
     m_notesState.unsaved = false;
     return true;
 }
@@ -491,7 +518,7 @@ bool NoteStore::writeCategories()
 {
     if (m_categoriesState.unread && !catchUpUnreadCategories())
         return false;
-    if (!saveList(categoriesKey, { StoredForm::encodeCategories(m_categories) }, m_unreadableCategories))
+    if (!saveList(categoriesKey, { { StoredForm::encodeCategories(m_categories), -1 } }, {}, m_unreadableCategories))
         return false;
     m_categoriesState.unsaved = false;
     return true;
@@ -501,14 +528,14 @@ bool NoteStore::writeCategories()
 // in memory since is kept after them, so neither side is lost.
 bool NoteStore::catchUpUnreadNotes()
 {
-    QList<QByteArray> parts;
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState,
-                                 &parts);
+    auto loaded = readNotes();
     if (m_notesState.unread)
         return false;
     if (loaded) {
-        appendMissing(*loaded, m_notes);
-        replaceNotes(std::move(*loaded), parts);
+        auto &[notes, derived] = *loaded;
+        appendMissing(notes, m_notes);
+        derived.resize(notes.size());
+        replaceNotes(std::move(notes), std::move(derived));
     }
     return true;
 }
@@ -641,73 +668,20 @@ void NoteStore::addCategory(const Category &category)
 
 namespace {
 
-QByteArray joined(const QList<QByteArray> &parts)
+// Whether a stored part is exactly `text`.
+bool isPart(QByteArrayView part, const char *text)
 {
-    qsizetype total = 0;
-    for (const QByteArray &part : parts)
-        total += part.size();
-    QByteArray bytes;
-    bytes.reserve(total);
-    for (const QByteArray &part : parts)
-        bytes.append(part);
-    return bytes;
-}
-
-// Whether `parts` are "[", element, ",", element, ..., "]": one stored element per part.
-bool isArrayOfParts(const QList<QByteArray> &parts)
-{
-    const qsizetype n = (parts.size() - 1) / 2;
-    if (n == 0 || parts.size() != 2 * n + 1 || parts.constFirst() != "[" || parts.constLast() != "]")
-        return false;
-    for (qsizetype i = 1; i < n; ++i) {
-        if (parts[2 * i] != ",")
-            return false;
-    }
-    return true;
-}
-
-// The notes of a list kept one per part, decoded on two threads; nothing when the parts
-// are not in that form or any element does not decode (the caller then reads the whole
-// value, which names the fault).
-std::optional<QList<Note>> decodeNoteParts(const QList<QByteArray> &parts)
-{
-    if (!isArrayOfParts(parts))
-        return std::nullopt;
-    const qsizetype n = (parts.size() - 1) / 2;
-    QList<Note> notes(n);
-    Note *out = notes.data();
-    std::atomic<bool> ok = true;
-    const auto decodeRange = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
-            auto decoded = StoredForm::decodeNote(parts[2 * i + 1]);
-            if (!decoded.ok()) {
-                ok = false;
-                return;
-            }
-            out[i] = std::move(*decoded.value);
-        }
-    };
-    if (n < 2 * minNotesPerThread || QThread::idealThreadCount() < 2) {
-        decodeRange(0, n);
-    } else {
-        std::thread helper(decodeRange, n / 2, n);
-        decodeRange(0, n / 2);
-        helper.join();
-    }
-    if (!ok)
-        return std::nullopt;
-    return notes;
+    return part == QByteArrayView(text);
 }
 
 } // namespace
 
 template <typename T, typename Decode>
 std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                            std::optional<Unreadable> &kept, ListState &state,
-                                            QList<QByteArray> *parts)
+                                            std::optional<Unreadable> &kept, ListState &state)
 {
     bool readable = true;
-    auto stored = m_defaults.stored(QString::fromLatin1(key), &readable, parts == nullptr);
+    auto stored = m_defaults.stored(QString::fromLatin1(key), &readable);
     state.unread = !readable;
     if (!readable)
         return std::nullopt; // nothing known: keep whatever was known before
@@ -715,25 +689,10 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
         unreadable.reset();
         return std::nullopt;
     }
-    if constexpr (std::is_same_v<T, Note>) {
-        // Notes kept one per part are decoded part by part, on two threads, without
-        // joining them first; anything else is read as one value.
-        if (parts && stored->type == int(DefaultsStore::Type::Data) && !stored->parts.isEmpty()) {
-            if (auto notes = decodeNoteParts(stored->parts)) {
-                unreadable.reset();
-                *parts = stored->parts;
-                return notes;
-            }
-        }
-    }
-    if (stored->bytes.isEmpty() && !stored->parts.isEmpty())
-        stored->bytes = joined(stored->parts);
     if (stored->type == int(DefaultsStore::Type::Data)) {
         auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
             unreadable.reset();
-            if (parts)
-                *parts = stored->parts;
             return std::move(decoded.value);
         }
         qCWarning(lcNoteStore, "the stored \"%s\" cannot be read: %s", key, qPrintable(decoded.error.toString()));
@@ -748,33 +707,120 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
     return std::nullopt;
 }
 
+// Notes kept one per part ("[", note, ",", note, ..., "]") are read batch by batch and
+// decoded, and folded for search, on two threads as they come, so the whole stored list is
+// never in memory at once and only the parts' ids are kept for the next save. Anything
+// else (an older single value, a part that does not decode) is read as one value, which
+// names the fault.
+std::optional<std::pair<QList<Note>, QList<NoteStore::Derived>>> NoteStore::readNotes()
+{
+    QList<Note> notes;
+    QList<Derived> derived;
+    qint64 openId = -1, closeId = -1, commaId = -1;
+    qsizetype index = 0; // of the part in the whole list
+    bool closed = false;
+    struct Element
+    {
+        QByteArrayView bytes;
+        qint64 id;
+        qint64 commaId;
+    };
+    QList<Element> elements;
+    const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &ids) {
+        elements.clear();
+        for (qsizetype j = 0; j < parts.size(); ++j, ++index) {
+            if (closed)
+                return false;
+            if (index == 0) {
+                if (!isPart(parts[j], "["))
+                    return false;
+                openId = ids[j];
+            } else if (index % 2 == 1) {
+                elements.append({ parts[j], ids[j], index > 1 ? commaId : -1 });
+            } else if (isPart(parts[j], ",")) {
+                commaId = ids[j];
+            } else if (isPart(parts[j], "]")) {
+                closed = true;
+                closeId = ids[j];
+            } else {
+                return false;
+            }
+        }
+        const qsizetype base = notes.size();
+        const qsizetype count = elements.size();
+        if (notes.capacity() < base + count) {
+            notes.reserve(std::max(base + count, 2 * notes.capacity()));
+            derived.reserve(notes.capacity());
+        }
+        notes.resize(base + count);
+        derived.resize(base + count);
+        Note *noteOut = notes.data() + base;
+        Derived *derivedOut = derived.data() + base;
+        std::atomic<bool> ok = true;
+        const auto decodeRange = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
+                auto decoded = StoredForm::decodeNote(elements[i].bytes);
+                if (!decoded.ok()) {
+                    ok = false;
+                    return;
+                }
+                noteOut[i] = std::move(*decoded.value);
+                Derived &d = derivedOut[i];
+                d.partId = elements[i].id;
+                d.commaId = elements[i].commaId;
+                fillFolded(d, noteOut[i]);
+            }
+        };
+        if (count < 2 * minNotesPerBatchThread || QThread::idealThreadCount() < 2) {
+            decodeRange(0, count);
+        } else {
+            std::thread helper(decodeRange, count / 2, count);
+            decodeRange(0, count / 2);
+            helper.join();
+        }
+        return ok.load();
+    };
+    const auto read = m_defaults.readParts(QString::fromLatin1(notesKey), consume);
+    if (read == DefaultsStore::PartsRead::Unreadable) {
+        m_notesState.unread = true;
+        return std::nullopt; // nothing known: keep whatever was known before
+    }
+    if (read == DefaultsStore::PartsRead::Read && closed && !notes.isEmpty()) {
+        m_notesState.unread = false;
+        m_unreadableNotes.reset();
+        m_openId = openId;
+        m_closeId = closeId;
+        return std::make_pair(std::move(notes), std::move(derived));
+    }
+    notes = {};
+    derived = {};
+    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
+    if (!loaded)
+        return std::nullopt;
+    m_openId = m_closeId = -1;
+    const qsizetype n = loaded->size();
+    return std::make_pair(std::move(*loaded), QList<Derived>(n));
+}
+
 void NoteStore::loadNotes()
 {
     // Unsaved changes are newer than what is stored.
     if (m_notesState.unsaved)
         return;
-    QList<QByteArray> parts;
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState,
-                                 &parts);
-    if (loaded)
-        replaceNotes(std::move(*loaded), parts);
+    if (auto loaded = readNotes())
+        replaceNotes(std::move(loaded->first), std::move(loaded->second));
 }
 
-// Takes a list read from the store. Notes stored as "[", note, ",", note, ..., "]" keep
-// their stored bytes as their encoding, so the first save after a load writes only what
-// changed; every note's search texts are prepared before the first keystroke.
-void NoteStore::replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts)
+// Takes a list read from the store; every note's search texts are prepared before the
+// first keystroke.
+void NoteStore::replaceNotes(QList<Note> &&notes, QList<Derived> &&derived)
 {
     m_notes = std::move(notes);
+    m_derived = std::move(derived);
     const qsizetype n = m_notes.size();
-    m_derived = QList<Derived>(n);
     // Room to add notes without moving every loaded one on the first add.
     m_notes.reserve(n + n / 8 + 16);
     m_derived.reserve(n + n / 8 + 16);
-    if (parts.size() == 2 * n + 1 && isArrayOfParts(parts)) {
-        for (qsizetype i = 0; i < n; ++i)
-            m_derived[i].encoded = parts[2 * i + 1];
-    }
     prepareSearch();
     emit notesReset();
     emit notesChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "defaultsstore.h"
 #include "note.h"
 
 #include <QList>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class DefaultsStore;
 
 // A search text prepared once (case-folded, with its matcher) so that one pass over the
 // notes costs one substring scan per title and body.
@@ -132,9 +132,13 @@ signals:
     void recoveryChanged();
 
 private:
+    // What the store knows of each note besides the note itself.
     struct Derived
     {
-        QByteArray encoded; // empty until first needed
+        // The ids under which the defaults store keeps the note's stored form and the comma
+        // before it, while they are unchanged since the last save or load; -1 otherwise.
+        qint64 partId = -1;
+        qint64 commaId = -1;
         QString foldedTitle; // null until first needed
         QString foldedContent;
     };
@@ -158,7 +162,8 @@ private:
     const Derived &derived(int position) const;
     static void fillFolded(Derived &d, const Note &note);
     void prepareSearch();
-    bool saveList(const char *key, const QList<QByteArray> &jsonParts, std::optional<Unreadable> &unreadable);
+    bool saveList(const char *key, const QList<DefaultsStore::Part> &parts, const DefaultsStore::PartBytes &bytesOf,
+                  std::optional<Unreadable> &unreadable, QList<qint64> *ids = nullptr);
     bool writeNotes();
     bool writeCategories();
     // Saves every list with unsaved changes; schedules a retry while any is left.
@@ -166,9 +171,10 @@ private:
     void updateStorageStatus();
     template <typename T, typename Decode>
     std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                     std::optional<Unreadable> &kept, ListState &state,
-                                     QList<QByteArray> *parts = nullptr);
-    void replaceNotes(QList<Note> &&notes, const QList<QByteArray> &parts);
+                                     std::optional<Unreadable> &kept, ListState &state);
+    // The stored notes with what is known of each; nothing when nothing is to be loaded.
+    std::optional<std::pair<QList<Note>, QList<Derived>>> readNotes();
+    void replaceNotes(QList<Note> &&notes, QList<Derived> &&derived);
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
 
@@ -184,6 +190,9 @@ private:
     QString m_lastBackupKey;
     ListState m_notesState;
     ListState m_categoriesState;
+    // The ids of the stored list's brackets (see Derived::partId).
+    qint64 m_openId = -1;
+    qint64 m_closeId = -1;
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
     StorageProblem m_lastProblem = StorageProblem::None;
