@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
 namespace {
 const QString notesKey = QStringLiteral("notes");
 const QString categoriesKey = QStringLiteral("categories");
@@ -241,6 +244,58 @@ private slots:
         store.addNote(QStringLiteral("Σίσυφος"), QStringLiteral(""), Category::other());
         QCOMPARE(titles(store.searchNotes(query)), found);
         QCOMPARE(store.searchPositions(query).size(), found.size());
+    }
+
+    // Folding takes shortcuts for common text; they must give what full case folding and
+    // composing give, for every UTF-16 unit alone and in random mixes of units that
+    // compose, decompose, fold to several units or lie outside the Basic Multilingual Plane.
+    void foldAgreesWithFullFoldingAndComposing_data()
+    {
+        QTest::addColumn<bool>("mixes");
+        QTest::newRow("every unit alone") << false;
+        QTest::newRow("random mixes") << true;
+    }
+    void foldAgreesWithFullFoldingAndComposing()
+    {
+        QFETCH(bool, mixes);
+        const auto reference = [](const QString &text) {
+            UErrorCode status = U_ZERO_ERROR;
+            QString folded(text.size() * 3 + 8, Qt::Uninitialized);
+            folded.resize(u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), int32_t(folded.size()),
+                                        reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()),
+                                        U_FOLD_CASE_DEFAULT, &status));
+            QString composed(folded.size() * 3 + 8, Qt::Uninitialized);
+            composed.resize(unorm2_normalize(unorm2_getNFCInstance(&status),
+                                             reinterpret_cast<const UChar *>(folded.constData()), int32_t(folded.size()),
+                                             reinterpret_cast<UChar *>(composed.data()), int32_t(composed.size()),
+                                             &status));
+            return U_SUCCESS(status) ? composed : QStringLiteral("<error>");
+        };
+        if (!mixes) {
+            for (char32_t c = 1; c < 0x10000; ++c) {
+                if (QChar::isSurrogate(c))
+                    continue;
+                const QString text { QChar(char16_t(c)) };
+                if (NoteStore::fold(text) != reference(text))
+                    QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+            }
+            return;
+        }
+        const QString pool = QStringLiteral("aZé\u00C9ßẞİıΣσςΆ\u0301\u0306\u0308иЙЁѐ\u0400ﬁ\u212A\u212BÅ"
+                                            "中文笔Ａｂᄀ\u1161\u11A8가각ำ\u0E33\u0344\u0F73ǅ")
+                                 + QString::fromUcs4(U"\U00010400\U00010428\U0001D400", 3);
+        const QList<uint> units = pool.toUcs4();
+        QRandomGenerator random(7);
+        for (int i = 0; i < 100000; ++i) {
+            QString text;
+            const int length = 1 + int(random.bounded(8));
+            for (int k = 0; k < length; ++k) {
+                const char32_t c = units[int(random.bounded(units.size()))];
+                text += QString::fromUcs4(&c, 1);
+            }
+            if (NoteStore::fold(text) != reference(text))
+                QFAIL(qPrintable(QStringLiteral("\"%1\": %2 instead of %3").arg(text, NoteStore::fold(text), reference(text))));
+        }
     }
 
     // Case is folded fully and canonically equivalent texts match, in either direction,

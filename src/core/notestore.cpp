@@ -8,10 +8,12 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <algorithm>
@@ -51,6 +53,46 @@ bool NoteQuery::matches(QStringView foldedText) const
     return false;
 }
 
+namespace {
+
+// For each UTF-16 unit whose full case folding is one unit, where neither the unit nor its
+// folded form can be changed by composing normalization or combine with a neighbour (both
+// are "yes" for the composed quick check and combine with nothing before them): the folded
+// unit. 0 for every other unit. A text made of such units alone folds unit by unit and is
+// already composed; the table is taken from ICU itself, so the shortcut cannot disagree
+// with the full path.
+const char16_t *simpleFoldTable()
+{
+    static const std::unique_ptr<char16_t[]> table = [] {
+        auto map = std::make_unique<char16_t[]>(0x10000);
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+        if (U_FAILURE(status))
+            return map;
+        const auto stable = [&](UChar c) {
+            UErrorCode st = U_ZERO_ERROR;
+            return u_getCombiningClass(c) == 0 && unorm2_quickCheck(nfc, &c, 1, &st) == UNORM_YES
+                && U_SUCCESS(st);
+        };
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const UChar unit = UChar(c);
+            UChar folded[4];
+            UErrorCode st = U_ZERO_ERROR;
+            const int32_t length = u_strFoldCase(folded, 4, &unit, 1, U_FOLD_CASE_DEFAULT, &st);
+            if (U_FAILURE(st) || length != 1 || QChar::isSurrogate(folded[0]) || folded[0] == 0)
+                continue;
+            if (stable(unit) && stable(folded[0]))
+                map[c] = char16_t(folded[0]);
+        }
+        return map;
+    }();
+    return table.get();
+}
+
+} // namespace
+
 QString NoteStore::fold(const QString &text)
 {
     const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData());
@@ -70,6 +112,27 @@ QString NoteStore::fold(const QString &text)
                 out[k] = char16_t(out[k] + ('a' - 'A'));
         }
         return lower;
+    }
+    // Most other text (Cyrillic, Greek, CJK, precomposed Latin) folds unit by unit; the
+    // copy is made only when a unit changes.
+    {
+        const char16_t *table = simpleFoldTable();
+        QString result = text;
+        char16_t *out = nullptr;
+        qsizetype k = 0;
+        for (; k < size; ++k) {
+            const char16_t unit = begin[k];
+            const char16_t folded = table[unit];
+            if (!folded)
+                break;
+            if (folded != unit) {
+                if (!out)
+                    out = reinterpret_cast<char16_t *>(result.data());
+                out[k] = folded;
+            }
+        }
+        if (k == size)
+            return result;
     }
     // Full case folding (ß and "ss", ﬁ and "fi" compare equal), then the composed normal
     // form, so that a precomposed é and e with a combining accent compare equal too.
