@@ -298,6 +298,40 @@ private slots:
         }
     }
 
+    // The scan finds a query at every place of a longer text, also across the blocks it
+    // reads at a time and at the very end; near misses (right first and last unit) and a
+    // combining mark right after the query are no match.
+    void findsTheQueryAtEveryPlace_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("one unit") << "q";
+        QTest::newRow("two units") << "qz";
+        QTest::newRow("three units") << "qéz";
+        QTest::newRow("long") << "quartz quiz";
+        QTest::newRow("outside the basic plane") << "𐐨z";
+    }
+    void findsTheQueryAtEveryPlace()
+    {
+        QFETCH(QString, query);
+        const NoteQuery noteQuery(query);
+        QString nearMiss = query;
+        if (query.size() > 2)
+            nearMiss[1] = QChar(u'x');
+        for (int length = 0; length < 40; ++length) {
+            const QString filler = QString(length, QChar(u'a'));
+            for (int at = 0; at <= length; ++at) {
+                const QString before = filler.left(at), after = filler.mid(at);
+                const QString text = before + query + after;
+                QVERIFY2(noteQuery.matches(text), qPrintable(text));
+                QVERIFY2(!noteQuery.matches(before + query + QChar(0x0301) + after), qPrintable(text));
+                QVERIFY2(noteQuery.matches(before + query + QChar(0x0301) + after + query), qPrintable(text));
+                if (query.size() > 2)
+                    QVERIFY2(!noteQuery.matches(before + nearMiss + after), qPrintable(text));
+                QVERIFY(!noteQuery.matches(text.left(at + query.size() - 1)));
+            }
+        }
+    }
+
     // Case is folded fully and canonically equivalent texts match, in either direction,
     // also outside the Basic Multilingual Plane; accents still matter.
     void searchMatchesWhatAUserExpects_data()

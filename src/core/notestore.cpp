@@ -8,11 +8,16 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <thread>
 
@@ -23,31 +28,65 @@ Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
 
 NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text)) { }
 
+namespace {
+
+// Whether a match that ends at `end` ends where a character ends: "cafe" is not in "café"
+// even when the accent is a combining mark of its own.
+bool endsACharacter(QStringView text, qsizetype end)
+{
+    if (end >= text.size())
+        return true;
+    char32_t next = text[end].unicode();
+    if (QChar::isHighSurrogate(next) && end + 1 < text.size())
+        next = QChar::surrogateToUcs4(char16_t(next), text[end + 1].unicode());
+    return !QChar::isMark(next);
+}
+
+} // namespace
+
 bool NoteQuery::matches(QStringView foldedText) const
 {
     if (m_empty || m_folded.isEmpty())
         return true;
-    // Candidates are found by their first character, a vectorised scan; the rest of the
-    // query is compared only there.
     const QStringView query(m_folded);
-    const QChar first = query.front();
-    const QStringView rest = query.sliced(1);
-    const qsizetype last = foldedText.size() - query.size();
-    for (qsizetype at = 0; at <= last; ++at) {
-        at = foldedText.indexOf(first, at);
+    const qsizetype m = query.size();
+    const qsizetype last = foldedText.size() - m;
+    if (last < 0)
+        return false;
+    const char16_t *text = foldedText.utf16();
+    const char16_t *q = query.utf16();
+    const auto matchAt = [&](qsizetype at) {
+        return std::equal(q + 1, q + m, text + at + 1) && endsACharacter(foldedText, at + m);
+    };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    // Candidates are the places where both the query's first and its last unit are found,
+    // eight places at a time; the rest of the query is compared only there.
+    if (m > 1) {
+        const __m128i first = _mm_set1_epi16(short(q[0]));
+        const __m128i lastUnit = _mm_set1_epi16(short(q[m - 1]));
+        for (; at + 8 <= last + 1; at += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + m - 1));
+            unsigned mask = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, lastUnit))));
+            while (mask) {
+                const int bit = std::countr_zero(mask);
+                if (matchAt(at + bit / 2))
+                    return true;
+                mask &= ~(3u << bit);
+            }
+        }
+    }
+#endif
+    // Elsewhere (and for the last few places) candidates are found by the first unit, a
+    // vectorised scan of its own.
+    const QChar firstChar(q[0]);
+    for (; at <= last; ++at) {
+        at = foldedText.indexOf(firstChar, at);
         if (at < 0 || at > last)
             return false;
-        if (foldedText.sliced(at + 1, rest.size()) != rest)
-            continue;
-        // A match must end where a character ends: "cafe" is not in "café" even when the
-        // accent is a combining mark of its own.
-        const qsizetype end = at + query.size();
-        if (end >= foldedText.size())
-            return true;
-        char32_t next = foldedText[end].unicode();
-        if (QChar::isHighSurrogate(next) && end + 1 < foldedText.size())
-            next = QChar::surrogateToUcs4(char16_t(next), foldedText[end + 1].unicode());
-        if (!QChar::isMark(next))
+        if (matchAt(at))
             return true;
     }
     return false;

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include <QStringDecoder>
+
 using namespace simdjson;
 
 QString DecodingError::toString() const
@@ -24,7 +26,24 @@ constexpr char hexDigits[] = "0123456789abcdef";
 
 QString fromUtf8(std::string_view s)
 {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    // The UTF-16 length of valid UTF-8 is known before converting: one unit per
+    // character, two for one of four bytes. The string is made exactly that long
+    // (QString::fromUtf8 reserves a unit per byte, half as much again as Cyrillic and CJK
+    // text needs, which a list of long notes would keep for good).
+    if (!simdjson::validate_utf8(s.data(), s.size()))
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    qsizetype units = 0;
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    QString text(units, Qt::Uninitialized);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(text.data(), QByteArrayView(s.data(), qsizetype(s.size())));
+    Q_ASSERT(end - text.constData() == units);
+    Q_UNUSED(end);
+    return text;
 }
 
 constexpr const char *arrayTypeName = "Array<Any>";
