@@ -420,35 +420,35 @@ private slots:
         if (otherWriterBetween)
             QVERIFY(DefaultsStore(path).setDataParts(key, { "other" }));
 
-        // "bbb" goes, "d" comes after "c": only "c"'s neighbours are named by bytes.
-        QList<DefaultsStore::Part> next { { {}, ids[0] }, { {}, ids[1] }, { {}, ids[4] }, { {}, ids[5] },
-                                          { ",", -1 },    { "d", -1 },    { {}, ids[6] } };
+        // "bbb" goes, "d" comes after "c": only the comma and "d" are asked for.
+        QList<qint64> next { ids[0], ids[1], ids[4], ids[5], -1, -1, ids[6] };
         QList<qsizetype> asked;
         const QList<QByteArray> expected { "[", "aa", ",", "c", ",", "d", "]" };
         const auto bytesOf = [&](qsizetype i) {
             asked.append(i);
             return expected[i];
         };
-        QList<qint64> written;
-        QVERIFY(store.setDataParts(key, next, bytesOf, {}, &written));
+        QVERIFY(store.setDataParts(key, next, bytesOf));
         QCOMPARE(store.data(key), expected.join());
         QCOMPARE(DefaultsStore(path).data(key), expected.join());
-        QCOMPARE(written.size(), expected.size());
-        QVERIFY(std::is_sorted(written.cbegin(), written.cend()));
+        QCOMPARE(next.size(), expected.size());
+        QVERIFY(std::is_sorted(next.cbegin(), next.cend()));
         if (otherWriterBetween) {
-            QCOMPARE(asked, (QList<qsizetype> { 0, 1, 2, 3, 6 })); // all of them written again
+            QCOMPARE(asked, (QList<qsizetype> { 0, 1, 2, 3, 4, 5, 6 })); // all of them written again
         } else {
-            QVERIFY(asked.isEmpty());
-            QCOMPARE(written[3], ids[5]); // "c" kept its row
+            QCOMPARE(asked, (QList<qsizetype> { 4, 5 }));
+            QCOMPARE(next[3], ids[5]); // "c" kept its row
         }
 
         // An id out of order, or one that names no part, is written from its bytes.
         asked.clear();
-        QList<DefaultsStore::Part> shuffled { { {}, written[0] }, { {}, written[5] }, { {}, written[2] },
-                                              { {}, written[3] }, { {}, 123456789 }, { {}, written[1] },
-                                              { {}, written[6] } };
+        const QList<qint64> written = next;
+        QList<qint64> shuffled { written[0], written[5], written[2], written[3], 123456789, written[1], written[6] };
         const QList<QByteArray> shuffledBytes { "[", "d", ",", "c", ",", "aa", "]" };
-        QVERIFY(store.setDataParts(key, shuffled, [&](qsizetype i) { asked.append(i); return shuffledBytes[i]; }));
+        QVERIFY(store.setDataParts(key, shuffled, [&](qsizetype i) {
+            asked.append(i);
+            return shuffledBytes[i];
+        }));
         QCOMPARE(DefaultsStore(path).data(key), shuffledBytes.join());
         QVERIFY(asked.contains(4) && !asked.contains(0) && !asked.contains(6));
     }

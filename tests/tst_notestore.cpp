@@ -714,6 +714,7 @@ private slots:
         QFETCH(bool, reload);
         QFETCH(bool, otherWriter);
         QFETCH(bool, insertAtOnePlace);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("out of step")));
         auto store = std::make_unique<NoteStore>();
         fill(*store, { "a", "b", "c", "d" });
         QList<Note> deleted;

@@ -764,21 +764,20 @@ bool DefaultsStore::retryPendingWrites()
     return write({});
 }
 
-bool DefaultsStore::writeAllParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
-                                 QList<qint64> &seqs)
+bool DefaultsStore::writeAllParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf)
 {
     const QByteArray k = key.toUtf8();
     if (!run(m_db, m_deleteParts, [&](sqlite3_stmt *st) { bindKey(st, k); }))
         return false;
-    seqs.resize(parts.size());
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    const qsizetype m = ids.size();
+    for (qsizetype i = 0; i < m; ++i) {
         // The last part sits far off, so that appending before it (the common case: a list
         // growing at its end before its closing bracket) never runs out of room.
-        seqs[i] = i + 1 < parts.size() ? qint64(i) * partGap : std::max(qint64(i) * partGap, lastPartSeq);
-        const QByteArray bytes = parts[i].bytes.isNull() ? bytesOf(i) : parts[i].bytes;
+        ids[i] = i + 1 < m ? qint64(i) * partGap : std::max(qint64(i) * partGap, lastPartSeq);
+        const QByteArray bytes = bytesOf(i);
         if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
                 bindKey(st, k);
-                sqlite3_bind_int64(st, 2, seqs[i]);
+                sqlite3_bind_int64(st, 2, ids[i]);
                 bindBlob(st, 3, bytes);
             }))
             return false;
@@ -786,34 +785,16 @@ bool DefaultsStore::writeAllParts(const QString &key, const QList<Part> &parts, 
     return true;
 }
 
-// Keeps every stored part that the new list refers to by id in the same order, and writes
-// only the rest: between two kept parts, the stored parts no longer referred to are
-// overwritten in place by the new ones, the surplus is deleted, and what is left over is
-// inserted between the neighbours' ids. Falls back to writing every part when there is no
-// room left to insert between two neighbours.
-bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
-                                      QList<qint64> &seqs)
+// Keeps every stored part that the new list gives by id in the same order, and writes only
+// the rest: between two kept parts, the stored parts no longer given are overwritten in
+// place by the new ones, the surplus is deleted, and what is left over is inserted between
+// the neighbours' ids. Falls back to writing every part when there is no room left to
+// insert between two neighbours. One pass over the ids: a save costs no search per part.
+bool DefaultsStore::writeChangedParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf)
 {
-    const QList<qint64> &old = m_parts[key].seqs;
-    const qsizetype m = parts.size();
-    // Which new parts keep their stored row: those given by a stored id, in ascending order.
-    QList<qsizetype> keptAt; // index into `old` of each kept part, ascending
-    QList<bool> kept(m, false);
-    qint64 previous = std::numeric_limits<qint64>::min();
-    for (qsizetype i = 0; i < m; ++i) {
-        const qint64 id = parts[i].id;
-        if (id < 0 || id <= previous)
-            continue;
-        const auto at = std::lower_bound(old.cbegin(), old.cend(), id);
-        if (at == old.cend() || *at != id)
-            continue;
-        kept[i] = true;
-        keptAt.append(at - old.cbegin());
-        previous = id;
-    }
-    if (keptAt.isEmpty())
-        return writeAllParts(key, parts, bytesOf, seqs);
-
+    const QList<qint64> old = m_parts[key].seqs;
+    const qsizetype n = old.size();
+    const qsizetype m = ids.size();
     // Each run of new parts between two kept ones replaces the stored parts between them.
     struct Run
     {
@@ -821,26 +802,38 @@ bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &par
         qsizetype oldFrom, oldTo; // stored parts [oldFrom, oldTo)
     };
     QList<Run> runs;
-    qsizetype nextKept = 0;
-    qsizetype newFrom = 0, oldFrom = 0;
-    for (qsizetype i = 0; i <= m; ++i) {
-        if (i < m && !kept[i])
+    qsizetype cursor = 0; // in `old`: past the last kept part
+    qsizetype newFrom = 0;
+    bool anyKept = false;
+    for (qsizetype i = 0; i < m; ++i) {
+        const qint64 id = ids[i];
+        if (id < 0 || cursor >= n || id < old[cursor])
             continue;
-        const qsizetype oldTo = i < m ? keptAt[nextKept] : old.size();
-        if (i > newFrom || oldTo > oldFrom)
-            runs.append({ newFrom, i, oldFrom, oldTo });
+        // Usually the very next stored part; else further on, or not stored (any more).
+        qsizetype at = cursor;
+        if (old[at] != id) {
+            at = std::lower_bound(old.cbegin() + cursor, old.cend(), id) - old.cbegin();
+            if (at >= n || old[at] != id)
+                continue;
+        }
+        if (i > newFrom || at > cursor)
+            runs.append({ newFrom, i, cursor, at });
         newFrom = i + 1;
-        oldFrom = oldTo + 1;
-        if (i < m)
-            ++nextKept;
+        cursor = at + 1;
+        anyKept = true;
     }
+    if (!anyKept)
+        return writeAllParts(key, ids, bytesOf);
+    if (m > newFrom || n > cursor)
+        runs.append({ newFrom, m, cursor, n });
+
     // Room for every insertion is checked before anything is written.
     const auto bounds = [&](const Run &r, qsizetype reused) {
         const qsizetype inserted = (r.newTo - r.newFrom) - reused;
         const qint64 low = reused > 0 ? old[r.oldFrom + reused - 1]
                          : r.oldFrom > 0 ? old[r.oldFrom - 1]
-                                         : (r.oldTo < old.size() ? old[r.oldTo] : 0) - partGap * (inserted + 1);
-        const qint64 high = r.oldTo < old.size() ? old[r.oldTo] : low + partGap * (inserted + 1);
+                                         : (r.oldTo < n ? old[r.oldTo] : 0) - partGap * (inserted + 1);
+        const qint64 high = r.oldTo < n ? old[r.oldTo] : low + partGap * (inserted + 1);
         return std::make_pair(low, high);
     };
     for (const Run &r : std::as_const(runs)) {
@@ -848,16 +841,10 @@ bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &par
         const qsizetype inserted = (r.newTo - r.newFrom) - reused;
         const auto [low, high] = bounds(r, reused);
         if (inserted > 0 && high - low <= inserted)
-            return writeAllParts(key, parts, bytesOf, seqs);
+            return writeAllParts(key, ids, bytesOf);
     }
 
     const QByteArray k = key.toUtf8();
-    const auto bytes = [&](qsizetype i) { return parts[i].bytes.isNull() ? bytesOf(i) : parts[i].bytes; };
-    seqs.resize(m);
-    for (qsizetype i = 0; i < m; ++i) {
-        if (kept[i])
-            seqs[i] = parts[i].id;
-    }
     for (const Run &r : std::as_const(runs)) {
         const qsizetype reused = std::min(r.newTo - r.newFrom, r.oldTo - r.oldFrom);
         const qsizetype inserted = (r.newTo - r.newFrom) - reused;
@@ -870,14 +857,14 @@ bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &par
         }
         for (qsizetype j = 0; j < reused; ++j) {
             const qint64 seq = old[r.oldFrom + j];
-            const QByteArray b = bytes(r.newFrom + j);
+            const QByteArray bytes = bytesOf(r.newFrom + j);
             if (!run(m_db, m_updatePart, [&](sqlite3_stmt *st) {
                     bindKey(st, k);
                     sqlite3_bind_int64(st, 2, seq);
-                    bindBlob(st, 3, b);
+                    bindBlob(st, 3, bytes);
                 }))
                 return false;
-            seqs[r.newFrom + j] = seq;
+            ids[r.newFrom + j] = seq;
         }
         // Evenly spaced when room is short; otherwise one gap apart, which keeps room free
         // after them for the next insertion at the same place.
@@ -885,14 +872,14 @@ bool DefaultsStore::writeChangedParts(const QString &key, const QList<Part> &par
         const bool roomy = (high - low) / (inserted + 1) > partGap;
         for (qsizetype j = 0; j < inserted; ++j) {
             const qint64 seq = roomy ? low + partGap * (j + 1) : low + (high - low) / (inserted + 1) * (j + 1);
-            const QByteArray b = bytes(r.newFrom + reused + j);
+            const QByteArray bytes = bytesOf(r.newFrom + reused + j);
             if (!run(m_db, m_insertPart, [&](sqlite3_stmt *st) {
                     bindKey(st, k);
                     sqlite3_bind_int64(st, 2, seq);
-                    bindBlob(st, 3, b);
+                    bindBlob(st, 3, bytes);
                 }))
                 return false;
-            seqs[r.newFrom + reused + j] = seq;
+            ids[r.newFrom + reused + j] = seq;
         }
     }
     return true;
@@ -902,9 +889,7 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
 {
     // Parts equal to those last written or read at the same place from the start or from
     // the end are given by id, the rest by their bytes.
-    QList<Part> given(parts.size());
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        given[i].bytes = parts[i];
+    QList<qint64> ids(parts.size(), -1);
     const auto known = m_parts.constFind(key);
     if (known != m_parts.constEnd() && known->parts.size() == known->seqs.size()) {
         const QList<QByteArray> &last = known->parts;
@@ -912,21 +897,20 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
         const qsizetype m = parts.size();
         qsizetype prefix = 0;
         for (; prefix < n && prefix < m && samePart(last[prefix], parts[prefix]); ++prefix)
-            given[prefix].id = known->seqs[prefix];
+            ids[prefix] = known->seqs[prefix];
         for (qsizetype suffix = 0;
              suffix < n - prefix && suffix < m - prefix && samePart(last[n - 1 - suffix], parts[m - 1 - suffix]);
              ++suffix)
-            given[m - 1 - suffix].id = known->seqs[n - 1 - suffix];
+            ids[m - 1 - suffix] = known->seqs[n - 1 - suffix];
     }
-    QList<qint64> ids;
-    if (!setDataParts(key, given, {}, alsoWrite, &ids))
+    if (!setDataParts(key, ids, [&](qsizetype i) { return parts[i]; }, alsoWrite))
         return false;
     m_parts[key].parts = parts;
     return true;
 }
 
-bool DefaultsStore::setDataParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
-                                 const QList<Write> &alsoWrite, QList<qint64> *ids)
+bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
+                                 const QList<Write> &alsoWrite)
 {
     if (!beginWrite())
         return false;
@@ -941,10 +925,10 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<Part> &parts, c
     // read these parts must not take them for its own after this write.
     const QByteArray token = QUuid::createUuid().toRfc4122();
 
-    QList<qint64> seqs;
+    // A write that fails leaves `ids` half updated; it also forgets what is stored (in
+    // endWrite), so the next write writes every part and asks for every part's bytes.
     bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-    ok = ok
-        && (incremental ? writeChangedParts(key, parts, bytesOf, seqs) : writeAllParts(key, parts, bytesOf, seqs));
+    ok = ok && (incremental ? writeChangedParts(key, ids, bytesOf) : writeAllParts(key, ids, bytesOf));
     ok = ok && upsert(key, Type::Data, token, true);
     for (const Write &w : alsoWrite) {
         if (!ok)
@@ -955,9 +939,7 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<Part> &parts, c
         return false;
     noteCommitted(alsoWrite);
     m_smallCache.remove(key);
-    if (ids)
-        *ids = seqs;
-    m_parts.insert(key, Parts { token, {}, std::move(seqs) });
+    m_parts.insert(key, Parts { token, {}, ids });
     for (const Write &w : alsoWrite)
         emit valueChanged(w.key);
     emit valueChanged(key);

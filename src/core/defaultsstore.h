@@ -102,21 +102,16 @@ public:
     // key (same order, compared by content) are not written again.
     bool setDataParts(const QString &key, const QList<QByteArray> &parts, const QList<Write> &alsoWrite = {});
 
-    // One part of a value written in parts: its bytes, or, for a part that is stored and
-    // unchanged, only the id this store gave it when it last read or wrote the key. A
-    // caller that refers to parts by id need not keep their bytes in memory.
-    struct Part
-    {
-        QByteArray bytes; // null for a part given by id alone
-        qint64 id = -1; // -1: a new or changed part
-    };
-    // The bytes of part `index`, asked for only when a part given by id must be written
-    // again after all (another connection wrote the key, or the parts are renumbered).
+    // The bytes of part `index`, asked for when that part must be written.
     using PartBytes = std::function<QByteArray(qsizetype index)>;
-    // The same write with parts given by id where they are unchanged. On success `ids`
-    // (when given) holds the id of every part as now stored, for the next write.
-    bool setDataParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
-                      const QList<Write> &alsoWrite = {}, QList<qint64> *ids = nullptr);
+    // The same write with parts given by id: `ids` holds one entry per part, the id this
+    // store gave the part when it last read or wrote the key while the part is unchanged
+    // since, else -1. Parts given by id are kept where they are stored, and `bytesOf` is
+    // asked only for the others (and for all of them when another connection wrote the
+    // key since, or the parts are renumbered), so a caller that keeps the ids needs no
+    // part's bytes in memory. On success `ids` holds every part's id as now stored.
+    bool setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
+                      const QList<Write> &alsoWrite = {});
 
     // How readParts() ended.
     enum class PartsRead {
@@ -169,9 +164,8 @@ private:
     bool exec(const char *sql) const;
     int execCode(const char *sql) const;
     bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
-    bool writeAllParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf, QList<qint64> &seqs);
-    bool writeChangedParts(const QString &key, const QList<Part> &parts, const PartBytes &bytesOf,
-                           QList<qint64> &seqs);
+    bool writeAllParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
+    bool writeChangedParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
     void noteCommitted(const QList<Write> &writes);
 
     QString m_path;

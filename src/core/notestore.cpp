@@ -392,6 +392,7 @@ void NoteStore::addNote(const QString &title, const QString &content, const Cate
     m_notes.append(Note(title, content, category));
     m_derived.append(Derived {});
     const int position = int(m_notes.size() - 1);
+    partInserted(position);
     emit noteInserted(position);
     emit notesChanged();
     saveNotes();
@@ -406,11 +407,8 @@ void NoteStore::updateNote(const QUuid &id, const QString &title, const QString 
     note.title = title;
     note.content = content;
     note.category = category;
-    // The comma before the note is still stored as it is; the note itself is not.
-    Derived &d = m_derived[position];
-    d.partId = -1;
-    d.foldedTitle = QString();
-    d.foldedContent = QString();
+    m_derived[position] = Derived {};
+    m_partIds[2 * position + 1] = -1;
     emit noteUpdated(position);
     emit notesChanged();
     saveNotes();
@@ -430,6 +428,7 @@ void NoteStore::deleteNote(const QSet<int> &positions)
     for (auto it = valid.crbegin(); it != valid.crend(); ++it) {
         m_notes.removeAt(*it);
         m_derived.removeAt(*it);
+        partRemoved(*it);
     }
     emit notesRemoved(valid);
     emit notesChanged();
@@ -452,6 +451,7 @@ bool NoteStore::restoreNote(const Note &note, int position)
     position = std::clamp(position, 0, int(m_notes.size()));
     m_notes.insert(position, note);
     m_derived.insert(position, Derived {});
+    partInserted(position);
     emit noteInserted(position);
     emit notesChanged();
     saveNotes();
@@ -545,9 +545,8 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     return result;
 }
 
-bool NoteStore::saveList(const char *key, const QList<DefaultsStore::Part> &parts,
-                         const DefaultsStore::PartBytes &bytesOf, std::optional<Unreadable> &unreadable,
-                         QList<qint64> *ids)
+bool NoteStore::saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
+                         std::optional<Unreadable> &unreadable)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
@@ -558,7 +557,7 @@ bool NoteStore::saveList(const char *key, const QList<DefaultsStore::Part> &part
                         .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzzZ")));
         writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->bytes });
     }
-    if (!m_defaults.setDataParts(QString::fromLatin1(key), parts, bytesOf, writes, ids)) {
+    if (!m_defaults.setDataParts(QString::fromLatin1(key), ids, bytesOf, writes)) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", key);
         return false;
     }
@@ -571,6 +570,38 @@ bool NoteStore::saveList(const char *key, const QList<DefaultsStore::Part> &part
     return true;
 }
 
+// The parts of a stored list of `notes` notes: "[" and "]", and the notes with a comma
+// between each two.
+qsizetype NoteStore::partCount(qsizetype notes)
+{
+    return notes == 0 ? 2 : 2 * notes + 1;
+}
+
+// A note inserted at `position`: its part, and a comma between it and a neighbour, are new.
+void NoteStore::partInserted(qsizetype position)
+{
+    // Called after the note went into m_notes.
+    const qsizetype count = m_notes.size();
+    if (count == 1)
+        m_partIds.insert(1, -1);
+    else if (position == 0)
+        m_partIds.insert(1, 2, -1); // the note, then the comma before the note that was first
+    else
+        m_partIds.insert(2 * position, 2, -1); // the comma before the note, then the note
+}
+
+void NoteStore::partRemoved(qsizetype position)
+{
+    // Called after the note left m_notes.
+    const qsizetype count = m_notes.size();
+    if (count == 0)
+        m_partIds.remove(1, 1);
+    else if (position == 0)
+        m_partIds.remove(1, 2); // the note, and the comma before the note that is now first
+    else
+        m_partIds.remove(2 * position, 2);
+}
+
 bool NoteStore::writeNotes()
 {
     if (m_notesState.unread && !catchUpUnreadNotes())
@@ -578,40 +609,21 @@ bool NoteStore::writeNotes()
     // The array is handed over as "[", note, ",", note, ..., "]". Parts stored and unchanged
     // since the last save or load go by their id, so only changed notes are encoded and
     // written, and no note's stored bytes are kept in memory.
-    static const QByteArray open("["), comma(","), close("]");
-    const qsizetype n = m_notes.size();
-    QList<DefaultsStore::Part> parts;
-    parts.reserve(n * 2 + 1);
-    parts.append({ open, m_openId });
-    for (qsizetype i = 0; i < n; ++i) {
-        const Derived &d = m_derived[i];
-        if (i)
-            parts.append({ comma, d.commaId });
-        if (d.partId >= 0)
-            parts.append({ QByteArray(), d.partId });
-        else
-            parts.append({ StoredForm::encode(m_notes[i]), -1 });
+    const qsizetype count = partCount(m_notes.size());
+    if (m_partIds.size() != count) {
+        qCWarning(lcNoteStore, "the stored parts' ids are out of step with the notes; every note is written again");
+        m_partIds = QList<qint64>(count, -1);
     }
-    parts.append({ close, m_closeId });
+    static const QByteArray open("["), comma(","), close("]");
     const auto bytesOf = [&](qsizetype index) {
         if (index == 0)
             return open;
-        if (index == 2 * n)
+        if (index == count - 1)
             return close;
         return index % 2 == 0 ? comma : StoredForm::encode(m_notes[(index - 1) / 2]);
     };
-    QList<qint64> ids;
-    if (!saveList(notesKey, parts, bytesOf, m_unreadableNotes, &ids))
+    if (!saveList(notesKey, m_partIds, bytesOf, m_unreadableNotes))
         return false;
-    m_openId = ids.constFirst();
-    m_closeId = ids.constLast();
-    for (qsizetype i = 0; i < n; ++i) {
-        Derived &d = m_derived[i];
-        d.partId = ids[2 * i + 1];
-        // The first note has no comma before it; an id kept from before could name
-        // another part by now.
-        d.commaId = i ? ids[2 * i] : -1;
-    }
     m_notesState.unsaved = false;
     return true;
 }
@@ -620,7 +632,9 @@ bool NoteStore::writeCategories()
 {
     if (m_categoriesState.unread && !catchUpUnreadCategories())
         return false;
-    if (!saveList(categoriesKey, { { StoredForm::encodeCategories(m_categories), -1 } }, {}, m_unreadableCategories))
+    QList<qint64> ids { -1 };
+    const QByteArray bytes = StoredForm::encodeCategories(m_categories);
+    if (!saveList(categoriesKey, ids, [&](qsizetype) { return bytes; }, m_unreadableCategories))
         return false;
     m_categoriesState.unsaved = false;
     return true;
@@ -634,10 +648,15 @@ bool NoteStore::catchUpUnreadNotes()
     if (m_notesState.unread)
         return false;
     if (loaded) {
-        auto &[notes, derived] = *loaded;
-        appendMissing(notes, m_notes);
-        derived.resize(notes.size());
-        replaceNotes(std::move(notes), std::move(derived));
+        const qsizetype stored = loaded->notes.size();
+        appendMissing(loaded->notes, m_notes);
+        const qsizetype added = loaded->notes.size() - stored;
+        loaded->derived.resize(loaded->notes.size());
+        if (loaded->partIds.size() != partCount(stored))
+            loaded->partIds = QList<qint64>(partCount(stored), -1);
+        // The notes appended after the stored ones, each with its comma, are new parts.
+        loaded->partIds.insert(loaded->partIds.size() - 1, 2 * added - (stored == 0 && added > 0 ? 1 : 0), -1);
+        replaceNotes(std::move(*loaded));
     }
     return true;
 }
@@ -736,6 +755,7 @@ QVariantMap NoteStore::recover()
         for (const Note &note : found) {
             m_notes.append(note);
             m_derived.append(Derived {});
+            partInserted(m_notes.size() - 1);
             emit noteInserted(int(m_notes.size() - 1));
         }
         notes = found.size();
@@ -814,20 +834,14 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
 // never in memory at once and only the parts' ids are kept for the next save. Anything
 // else (an older single value, a part that does not decode) is read as one value, which
 // names the fault.
-std::optional<std::pair<QList<Note>, QList<NoteStore::Derived>>> NoteStore::readNotes()
+std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
 {
-    QList<Note> notes;
-    QList<Derived> derived;
-    qint64 openId = -1, closeId = -1, commaId = -1;
+    LoadedNotes loaded;
+    QList<Note> &notes = loaded.notes;
+    QList<Derived> &derived = loaded.derived;
     qsizetype index = 0; // of the part in the whole list
     bool closed = false;
-    struct Element
-    {
-        QByteArrayView bytes;
-        qint64 id;
-        qint64 commaId;
-    };
-    QList<Element> elements;
+    QList<QByteArrayView> elements;
     const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &ids) {
         elements.clear();
         for (qsizetype j = 0; j < parts.size(); ++j, ++index) {
@@ -836,18 +850,15 @@ std::optional<std::pair<QList<Note>, QList<NoteStore::Derived>>> NoteStore::read
             if (index == 0) {
                 if (!isPart(parts[j], "["))
                     return false;
-                openId = ids[j];
             } else if (index % 2 == 1) {
-                elements.append({ parts[j], ids[j], index > 1 ? commaId : -1 });
-            } else if (isPart(parts[j], ",")) {
-                commaId = ids[j];
+                elements.append(parts[j]);
             } else if (isPart(parts[j], "]")) {
                 closed = true;
-                closeId = ids[j];
-            } else {
+            } else if (!isPart(parts[j], ",")) {
                 return false;
             }
         }
+        loaded.partIds.append(ids);
         const qsizetype base = notes.size();
         const qsizetype count = elements.size();
         if (notes.capacity() < base + count) {
@@ -861,16 +872,13 @@ std::optional<std::pair<QList<Note>, QList<NoteStore::Derived>>> NoteStore::read
         std::atomic<bool> ok = true;
         const auto decodeRange = [&](qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
-                auto decoded = StoredForm::decodeNote(elements[i].bytes);
+                auto decoded = StoredForm::decodeNote(elements[i]);
                 if (!decoded.ok()) {
                     ok = false;
                     return;
                 }
                 noteOut[i] = std::move(*decoded.value);
-                Derived &d = derivedOut[i];
-                d.partId = elements[i].id;
-                d.commaId = elements[i].commaId;
-                fillFolded(d, noteOut[i]);
+                fillFolded(derivedOut[i], noteOut[i]);
             }
         };
         if (count < 2 * minNotesPerBatchThread || QThread::idealThreadCount() < 2) {
@@ -890,18 +898,13 @@ std::optional<std::pair<QList<Note>, QList<NoteStore::Derived>>> NoteStore::read
     if (read == DefaultsStore::PartsRead::Read && closed && !notes.isEmpty()) {
         m_notesState.unread = false;
         m_unreadableNotes.reset();
-        m_openId = openId;
-        m_closeId = closeId;
-        return std::make_pair(std::move(notes), std::move(derived));
+        return loaded;
     }
-    notes = {};
-    derived = {};
-    auto loaded = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
-    if (!loaded)
+    auto whole = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
+    if (!whole)
         return std::nullopt;
-    m_openId = m_closeId = -1;
-    const qsizetype n = loaded->size();
-    return std::make_pair(std::move(*loaded), QList<Derived>(n));
+    const qsizetype n = whole->size();
+    return LoadedNotes { std::move(*whole), QList<Derived>(n), {} };
 }
 
 void NoteStore::loadNotes()
@@ -910,16 +913,18 @@ void NoteStore::loadNotes()
     if (m_notesState.unsaved)
         return;
     if (auto loaded = readNotes())
-        replaceNotes(std::move(loaded->first), std::move(loaded->second));
+        replaceNotes(std::move(*loaded));
 }
 
 // Takes a list read from the store; every note's search texts are prepared before the
 // first keystroke.
-void NoteStore::replaceNotes(QList<Note> &&notes, QList<Derived> &&derived)
+void NoteStore::replaceNotes(LoadedNotes &&loaded)
 {
-    m_notes = std::move(notes);
-    m_derived = std::move(derived);
+    m_notes = std::move(loaded.notes);
+    m_derived = std::move(loaded.derived);
     const qsizetype n = m_notes.size();
+    // Part ids are known only for a list read part by part.
+    m_partIds = loaded.partIds.size() == partCount(n) ? std::move(loaded.partIds) : QList<qint64>(partCount(n), -1);
     // Room to add notes without moving every loaded one on the first add.
     m_notes.reserve(n + n / 8 + 16);
     m_derived.reserve(n + n / 8 + 16);

@@ -132,13 +132,8 @@ signals:
     void recoveryChanged();
 
 private:
-    // What the store knows of each note besides the note itself.
     struct Derived
     {
-        // The ids under which the defaults store keeps the note's stored form and the comma
-        // before it, while they are unchanged since the last save or load; -1 otherwise.
-        qint64 partId = -1;
-        qint64 commaId = -1;
         QString foldedTitle; // null until first needed
         QString foldedContent;
     };
@@ -162,8 +157,8 @@ private:
     const Derived &derived(int position) const;
     static void fillFolded(Derived &d, const Note &note);
     void prepareSearch();
-    bool saveList(const char *key, const QList<DefaultsStore::Part> &parts, const DefaultsStore::PartBytes &bytesOf,
-                  std::optional<Unreadable> &unreadable, QList<qint64> *ids = nullptr);
+    bool saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
+                  std::optional<Unreadable> &unreadable);
     bool writeNotes();
     bool writeCategories();
     // Saves every list with unsaved changes; schedules a retry while any is left.
@@ -172,9 +167,20 @@ private:
     template <typename T, typename Decode>
     std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
                                      std::optional<Unreadable> &kept, ListState &state);
-    // The stored notes with what is known of each; nothing when nothing is to be loaded.
-    std::optional<std::pair<QList<Note>, QList<Derived>>> readNotes();
-    void replaceNotes(QList<Note> &&notes, QList<Derived> &&derived);
+    // What was read of the stored notes.
+    struct LoadedNotes
+    {
+        QList<Note> notes;
+        QList<Derived> derived;
+        QList<qint64> partIds; // see m_partIds; empty when not known
+    };
+    // The stored notes; nothing when nothing is to be loaded.
+    std::optional<LoadedNotes> readNotes();
+    void replaceNotes(LoadedNotes &&loaded);
+    // Keeps m_partIds in step with a note inserted at, or removed from, `position`.
+    void partInserted(qsizetype position);
+    void partRemoved(qsizetype position);
+    static qsizetype partCount(qsizetype notes);
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
 
@@ -190,9 +196,10 @@ private:
     QString m_lastBackupKey;
     ListState m_notesState;
     ListState m_categoriesState;
-    // The ids of the stored list's brackets (see Derived::partId).
-    qint64 m_openId = -1;
-    qint64 m_closeId = -1;
+    // The stored list is kept as the parts "[", note, ",", note, ..., "]": for each part,
+    // the id under which the defaults store keeps it while it is unchanged since the last
+    // save or load, else -1. Saves give unchanged notes by id alone.
+    QList<qint64> m_partIds { -1, -1 };
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
     StorageProblem m_lastProblem = StorageProblem::None;
