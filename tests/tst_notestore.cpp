@@ -298,6 +298,42 @@ private slots:
         }
     }
 
+    // A text that folds in place is searched as it is; the result must be what the folded
+    // copy gives, for queries cut from the text in other cases and for random ones.
+    void searchInPlaceAgreesWithFoldedCopies()
+    {
+        const QString pool = QStringLiteral("aAbBzZ  éÉσΣςθΘϑϴиИйЙёЁ中文ｂＢ\u0903ßﬁ\u0301");
+        QRandomGenerator random(99);
+        int inPlace = 0;
+        for (int i = 0; i < 20000; ++i) {
+            QString text;
+            const int length = int(random.bounded(40));
+            // Half of the texts keep to units that fold in place.
+            const int units = int(random.bounded(2) ? pool.size() - 3 : pool.size());
+            for (int k = 0; k < length; ++k)
+                text += pool[int(random.bounded(units))];
+            QString query;
+            if (random.bounded(4) && length > 0) {
+                const int from = int(random.bounded(length));
+                query = text.mid(from, 1 + int(random.bounded(std::min(12, length - from))));
+                for (QChar &c : query) {
+                    if (random.bounded(2))
+                        c = random.bounded(2) ? c.toUpper() : c.toLower();
+                }
+            } else {
+                for (int k = 1 + int(random.bounded(3)); k > 0; --k)
+                    query += pool[int(random.bounded(pool.size()))];
+            }
+            if (!NoteStore::foldsInPlace(text))
+                continue;
+            ++inPlace;
+            const NoteQuery noteQuery(query);
+            QVERIFY2(noteQuery.matchesInPlace(text) == noteQuery.matches(NoteStore::fold(text)),
+                     qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(query, text)));
+        }
+        QVERIFY(inPlace > 5000);
+    }
+
     // The scan finds a query at every place of a longer text, also across the blocks it
     // reads at a time and at the very end; near misses (right first and last unit) and a
     // combining mark right after the query are no match.
@@ -323,6 +359,7 @@ private slots:
                 const QString before = filler.left(at), after = filler.mid(at);
                 const QString text = before + query + after;
                 QVERIFY2(noteQuery.matches(text), qPrintable(text));
+                QVERIFY2(!NoteStore::foldsInPlace(text) || noteQuery.matchesInPlace(text.toUpper()), qPrintable(text));
                 QVERIFY2(!noteQuery.matches(before + query + QChar(0x0301) + after), qPrintable(text));
                 QVERIFY2(noteQuery.matches(before + query + QChar(0x0301) + after + query), qPrintable(text));
                 if (query.size() > 2)

@@ -26,7 +26,69 @@
 
 Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
 
-NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text)) { }
+namespace {
+
+// For each UTF-16 unit whose full case folding is one unit, where neither the unit nor its
+// folded form can be changed by composing normalization or combine with a neighbour (both
+// are "yes" for the composed quick check and combine with nothing before them): the folded
+// unit. 0 for every other unit. A text made of such units alone folds unit by unit and is
+// already composed; the table is taken from ICU itself, so the shortcut cannot disagree
+// with the full path.
+const char16_t *simpleFoldTable()
+{
+    static const std::unique_ptr<char16_t[]> table = [] {
+        auto map = std::make_unique<char16_t[]>(0x10000);
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+        if (U_FAILURE(status))
+            return map;
+        const auto stable = [&](UChar c) {
+            UErrorCode st = U_ZERO_ERROR;
+            return u_getCombiningClass(c) == 0 && unorm2_quickCheck(nfc, &c, 1, &st) == UNORM_YES
+                && U_SUCCESS(st);
+        };
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const UChar unit = UChar(c);
+            UChar folded[4];
+            UErrorCode st = U_ZERO_ERROR;
+            const int32_t length = u_strFoldCase(folded, 4, &unit, 1, U_FOLD_CASE_DEFAULT, &st);
+            if (U_FAILURE(st) || length != 1 || QChar::isSurrogate(folded[0]) || folded[0] == 0)
+                continue;
+            if (stable(unit) && stable(folded[0]))
+                map[c] = char16_t(folded[0]);
+        }
+        return map;
+    }();
+    return table.get();
+}
+
+} // namespace
+
+NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text))
+{
+    if (m_folded.isEmpty())
+        return;
+    const char16_t *table = simpleFoldTable();
+    const char16_t first = m_folded.front().unicode(), last = m_folded.back().unicode();
+    for (char32_t unit = 1; unit < 0x10000; ++unit) {
+        if (table[unit] == first)
+            m_firstUnits.append(char16_t(unit));
+        if (table[unit] == last)
+            m_lastUnits.append(char16_t(unit));
+    }
+}
+
+bool NoteStore::foldsInPlace(QStringView text)
+{
+    const char16_t *table = simpleFoldTable();
+    for (const QChar c : text) {
+        if (!table[c.unicode()])
+            return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -92,45 +154,54 @@ bool NoteQuery::matches(QStringView foldedText) const
     return false;
 }
 
-namespace {
-
-// For each UTF-16 unit whose full case folding is one unit, where neither the unit nor its
-// folded form can be changed by composing normalization or combine with a neighbour (both
-// are "yes" for the composed quick check and combine with nothing before them): the folded
-// unit. 0 for every other unit. A text made of such units alone folds unit by unit and is
-// already composed; the table is taken from ICU itself, so the shortcut cannot disagree
-// with the full path.
-const char16_t *simpleFoldTable()
+bool NoteQuery::matchesInPlace(QStringView text) const
 {
-    static const std::unique_ptr<char16_t[]> table = [] {
-        auto map = std::make_unique<char16_t[]>(0x10000);
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-        if (U_FAILURE(status))
-            return map;
-        const auto stable = [&](UChar c) {
-            UErrorCode st = U_ZERO_ERROR;
-            return u_getCombiningClass(c) == 0 && unorm2_quickCheck(nfc, &c, 1, &st) == UNORM_YES
-                && U_SUCCESS(st);
-        };
-        for (char32_t c = 1; c < 0x10000; ++c) {
-            if (QChar::isSurrogate(c))
-                continue;
-            const UChar unit = UChar(c);
-            UChar folded[4];
-            UErrorCode st = U_ZERO_ERROR;
-            const int32_t length = u_strFoldCase(folded, 4, &unit, 1, U_FOLD_CASE_DEFAULT, &st);
-            if (U_FAILURE(st) || length != 1 || QChar::isSurrogate(folded[0]) || folded[0] == 0)
-                continue;
-            if (stable(unit) && stable(folded[0]))
-                map[c] = char16_t(folded[0]);
+    if (m_empty || m_folded.isEmpty())
+        return true;
+    const qsizetype m = m_folded.size();
+    const qsizetype last = text.size() - m;
+    if (last < 0 || m_firstUnits.isEmpty() || m_lastUnits.isEmpty())
+        return false;
+    const char16_t *table = simpleFoldTable();
+    const char16_t *t = text.utf16();
+    const auto *q = reinterpret_cast<const char16_t *>(m_folded.utf16());
+    const auto matchAt = [&](qsizetype at) {
+        for (qsizetype j = 1; j < m; ++j) {
+            if (table[t[at + j]] != q[j])
+                return false;
         }
-        return map;
-    }();
-    return table.get();
+        return at + m >= text.size() || !QChar::isMark(table[t[at + m]]);
+    };
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    // Candidates are the places where a unit that folds to the query's first unit, and one
+    // that folds to its last, are found, eight places at a time.
+    const auto anyOf = [](__m128i block, const QVarLengthArray<char16_t, 4> &units) {
+        __m128i found = _mm_setzero_si128();
+        for (char16_t unit : units)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(unit))));
+        return found;
+    };
+    for (; at + 8 <= last + 1; at += 8) {
+        __m128i found = anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at)), m_firstUnits);
+        if (m > 1)
+            found = _mm_and_si128(found, anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + m - 1)),
+                                               m_lastUnits));
+        unsigned mask = unsigned(_mm_movemask_epi8(found));
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            if (matchAt(at + bit / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at <= last; ++at) {
+        if (table[t[at]] == q[0] && matchAt(at))
+            return true;
+    }
+    return false;
 }
-
-} // namespace
 
 QString NoteStore::fold(const QString &text)
 {
@@ -351,7 +422,7 @@ void NoteStore::prepareSearch()
     const auto prepare = [this](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             Derived &d = m_derived[i];
-            if (d.foldedTitle.isNull())
+            if (!d.prepared)
                 fillFolded(d, m_notes[i]);
         }
     };
@@ -370,19 +441,16 @@ void NoteStore::prepareSearch()
 
 void NoteStore::fillFolded(Derived &d, const Note &note)
 {
-    d.foldedTitle = fold(note.title);
-    d.foldedContent = fold(note.content);
-    // Keep "computed" distinguishable from "not yet computed" for empty texts.
-    if (d.foldedTitle.isNull())
-        d.foldedTitle = QLatin1String("");
-    if (d.foldedContent.isNull())
-        d.foldedContent = QLatin1String("");
+    d.foldedTitle = foldsInPlace(note.title) ? QString() : fold(note.title);
+    d.foldedContent = foldsInPlace(note.content) ? QString() : fold(note.content);
+    // A text that folds to a null string (an empty one) is read in place as well.
+    d.prepared = true;
 }
 
 const NoteStore::Derived &NoteStore::derived(int position) const
 {
     Derived &d = m_derived[position];
-    if (d.foldedTitle.isNull())
+    if (!d.prepared)
         fillFolded(d, m_notes[position]);
     return d;
 }
@@ -472,7 +540,11 @@ bool NoteStore::noteMatches(int position, const NoteQuery &query) const
     if (query.isEmpty())
         return true;
     const Derived &d = derived(position);
-    return query.matches(d.foldedTitle) || query.matches(d.foldedContent);
+    const Note &note = m_notes[position];
+    const auto matches = [&](const QString &text, const QString &folded) {
+        return folded.isNull() ? query.matchesInPlace(text) : query.matches(folded);
+    };
+    return matches(note.title, d.foldedTitle) || matches(note.content, d.foldedContent);
 }
 
 namespace {

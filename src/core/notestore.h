@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -20,11 +21,18 @@ class NoteQuery
 public:
     explicit NoteQuery(const QString &text);
     bool isEmpty() const { return m_empty; }
+    // Whether the query is in a text folded by NoteStore::fold().
     bool matches(QStringView foldedText) const;
+    // The same for a text as it is, one that NoteStore::foldsInPlace() accepts: its units
+    // are folded one by one while it is scanned, so no folded copy is needed.
+    bool matchesInPlace(QStringView text) const;
 
 private:
     bool m_empty;
     QString m_folded;
+    // The units that fold to the query's first and to its last unit one to one.
+    QVarLengthArray<char16_t, 4> m_firstUnits;
+    QVarLengthArray<char16_t, 4> m_lastUnits;
 };
 
 // Owns the notes and categories while the app runs, tells observers about every change
@@ -119,6 +127,10 @@ public:
     // Accents still matter. NoteQuery::matches() on two folded texts is the search's
     // "contains".
     static QString fold(const QString &text);
+    // Whether every unit of `text` folds to one unit that nothing composes with, so that
+    // fold() is the text folded unit by unit: most text in most scripts. The search then
+    // reads such a text as it is instead of keeping a folded copy.
+    static bool foldsInPlace(QStringView text);
 
 signals:
     void notesChanged();
@@ -132,10 +144,13 @@ signals:
     void recoveryChanged();
 
 private:
+    // What the search keeps of a note: folded copies of the title and body, each null when
+    // the text folds in place (see foldsInPlace()).
     struct Derived
     {
-        QString foldedTitle; // null until first needed
+        QString foldedTitle;
         QString foldedContent;
+        bool prepared = false;
     };
     // An undecodable value found under a key, kept until it is backed up.
     struct Unreadable
