@@ -175,6 +175,41 @@ private slots:
         QCOMPARE(count.count(), 1);
     }
 
+    // Notes a background load adds in batches join the rows that the query and the
+    // category let through, after the rows already listed.
+    void backgroundLoadAppendsRows()
+    {
+        TemporaryDefaults defaults;
+        QList<Note> notes;
+        for (int i = 0; i < 6000; ++i)
+            notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)),
+                              i % 3 ? Category::work() : Category::personal()));
+        QList<QByteArray> parts { "[" };
+        for (const Note &note : std::as_const(notes)) {
+            if (parts.size() > 1)
+                parts.append(",");
+            parts.append(StoredForm::encode(note));
+        }
+        parts.append("]");
+        QVERIFY(defaults.store().setDataParts(QStringLiteral("notes"), parts));
+        NoteStore store;
+        NoteListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setStore(&store);
+        model.setSearchQuery(QStringLiteral("NOTE 1"));
+        model.setSelectedCategory(std::optional<Category>(Category::personal()));
+        store.loadNotesInBackground();
+        QVERIFY(store.isLoading());
+        QTRY_VERIFY(!store.isLoading());
+        QStringList expected;
+        for (int i = 0; i < notes.size(); ++i) {
+            if (i % 3 == 0 && notes[i].title.startsWith(QStringLiteral("note 1")))
+                expected << notes[i].title;
+        }
+        QCOMPARE(titles(model), expected);
+        QCOMPARE(model.count(), expected.size());
+    }
+
     void rolesCarryTheNote()
     {
         TemporaryDefaults defaults;

@@ -440,6 +440,104 @@ private slots:
         QVERIFY(store.notes().isEmpty());
     }
 
+    // A background load ends with what loadNotes() gives: a short list at once, a long one
+    // in batches while loading is true; a change meanwhile first waits for the rest; a note
+    // that does not decode leaves the list unreadable and nothing of it shown. The first
+    // save after it writes only the change.
+    void loadsInTheBackground_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<bool>("changeWhileLoading");
+        QTest::newRow("short list") << 20 << -1 << false;
+        QTest::newRow("long list") << 6000 << -1 << false;
+        QTest::newRow("long list, a change while loading") << 6000 << -1 << true;
+        QTest::newRow("long list, a bad note in a later batch") << 6000 << 5000 << false;
+        QTest::newRow("long list, a bad note, a change while loading") << 6000 << 5000 << true;
+    }
+    void loadsInTheBackground()
+    {
+        QFETCH(int, count);
+        QFETCH(int, bad);
+        QFETCH(bool, changeWhileLoading);
+        QList<QByteArray> parts { "[" };
+        QList<Note> notes;
+        for (int i = 0; i < count; ++i) {
+            notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)), Category::work()));
+            if (i)
+                parts.append(",");
+            QByteArray element = StoredForm::encode(notes.constLast());
+            if (i == bad)
+                element = element.left(element.indexOf(",\"category\"")) + "}";
+            parts.append(element);
+        }
+        parts.append("]");
+        // Written by another connection, so that what the store knows of the parts is what
+        // the load tells it.
+        QVERIFY(DefaultsStore(m_defaults->path()).setDataParts(notesKey, parts));
+
+        NoteStore store;
+        QSignalSpy appended(&store, &NoteStore::notesAppended);
+        store.loadNotesInBackground();
+        if (count < 100) {
+            QVERIFY(!store.isLoading());
+            QCOMPARE(store.noteCount(), count);
+        } else {
+            QVERIFY(store.isLoading());
+            QVERIFY(store.noteCount() > 0 && store.noteCount() < count);
+        }
+        if (changeWhileLoading) {
+            if (bad >= 0)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*notes\\.unreadable\\.")));
+            store.addNote(QStringLiteral("new"), QStringLiteral("n"), Category::personal());
+            QVERIFY(!store.isLoading());
+        }
+        QTRY_VERIFY(!store.isLoading());
+        if (bad >= 0) {
+            QVERIFY(store.notesUnreadable());
+            QCOMPARE(titles(store.notes()), changeWhileLoading ? QStringList { "new" } : QStringList());
+            return;
+        }
+        if (count >= 100)
+            QVERIFY(appended.count() > 0);
+        if (changeWhileLoading)
+            notes.append(store.notes().constLast());
+        QCOMPARE(StoredForm::encodeNotes(store.notes()), StoredForm::encodeNotes(notes));
+        qsizetype found = 0;
+        for (const Note &note : std::as_const(notes))
+            found += note.title.startsWith(QStringLiteral("note 59"));
+        QCOMPARE(store.searchPositions(QStringLiteral("NOTE 59")).size(), found);
+
+        const auto savedBytes = [&](int position) {
+            const qint64 before = FaultyVfs::bytesWritten();
+            store.updateNote(store.notes()[position].id, QStringLiteral("changed"), QStringLiteral("c"), Category::ideas());
+            return FaultyVfs::bytesWritten() - before;
+        };
+        const qint64 first = savedBytes(count / 2);
+        const qint64 later = savedBytes(count / 3);
+        QVERIFY2(first <= 2 * later, qPrintable(QStringLiteral("first save %1 bytes, later %2").arg(first).arg(later)));
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+    }
+
+    void destroyedWhileLoading()
+    {
+        QList<QByteArray> parts { "[" };
+        for (int i = 0; i < 6000; ++i) {
+            if (i)
+                parts.append(",");
+            parts.append(StoredForm::encode(Note(QStringLiteral("n"), QString(600, QChar(u'x')), Category::work())));
+        }
+        parts.append("]");
+        QVERIFY(defaults().setDataParts(notesKey, parts));
+        auto store = std::make_unique<NoteStore>();
+        store->loadNotesInBackground();
+        QVERIFY(store->isLoading());
+        store.reset(); // the reader stops and is joined; nothing is written
+        NoteStore again;
+        again.loadNotes();
+        QCOMPARE(again.noteCount(), 6000);
+    }
+
     // A list kept one note per part loads like a list kept in one piece, also when it is
     // long enough to be decoded on two threads; one note that does not decode makes the
     // whole list unreadable, and the bytes kept before the next save are the whole list.

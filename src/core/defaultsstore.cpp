@@ -946,26 +946,54 @@ bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const P
     return true;
 }
 
-DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const PartBatch &consume,
-                                                  qsizetype batchBytes) const
+namespace {
+
+// Reads the value of `key` kept in parts on `db`, in one read transaction so that the
+// token and the parts are of one state of the file (see DefaultsStore::readParts()).
+// `expectedToken`, when not null, must be the token found beside the parts.
+DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const QByteArray *expectedToken,
+                                     const DefaultsStore::PartBatch &consume, qsizetype batchBytes,
+                                     QByteArray &token, QList<qint64> &ids)
 {
-    if (!m_select)
-        return m_holdsNothing ? PartsRead::NotParted : PartsRead::Unreadable;
-    const QByteArray k = key.toUtf8();
-    int rc = SQLITE_OK;
-    const auto row = readRow(k, &rc);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
+    using PartsRead = DefaultsStore::PartsRead;
+    const auto warn = [&](int rc) {
+        qCWarning(lcDefaults, "cannot read \"%s\": %s", key.constData(), sqlite3_errstr(rc));
         return PartsRead::Unreadable;
-    }
-    if (!row || !row->parted || row->type != int(Type::Data))
-        return PartsRead::NotParted;
+    };
+    sqlite3_stmt *select = nullptr;
+    sqlite3_stmt *selectParts = nullptr;
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return warn(rc);
+    const auto finish = [&](PartsRead result) {
+        sqlite3_finalize(select);
+        sqlite3_finalize(selectParts);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return result;
+    };
+    rc = sqlite3_prepare_v2(db, "SELECT type, value, parted FROM defaults WHERE key = ?1", -1, &select, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "SELECT seq, bytes FROM parts WHERE key = ?1 ORDER BY seq", -1, &selectParts,
+                                nullptr);
+    if (rc != SQLITE_OK)
+        return finish(warn(rc));
+    sqlite3_bind_text(select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    rc = sqlite3_step(select);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return finish(warn(rc));
+    if (rc == SQLITE_DONE || sqlite3_column_int(select, 0) != int(DefaultsStore::Type::Data)
+        || sqlite3_column_int(select, 2) == 0)
+        return finish(PartsRead::NotParted);
+    token = QByteArray(static_cast<const char *>(sqlite3_column_blob(select, 1)), sqlite3_column_bytes(select, 1));
+    if (expectedToken && token != *expectedToken)
+        return finish(PartsRead::NotParted);
+
     // Parts are copied into one buffer, used again for every batch, so that reading costs
     // no allocation per part and never holds the whole value.
     QByteArray buffer;
     buffer.reserve(batchBytes + batchBytes / 4);
     QList<qsizetype> ends;
-    QList<qint64> batchIds, allIds;
+    QList<qint64> batchIds;
     QList<QByteArrayView> views;
     const auto handOver = [&] {
         views.clear();
@@ -975,38 +1003,75 @@ DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const Part
             from = end;
         }
         const bool go = consume(views, batchIds);
-        allIds.append(batchIds);
+        ids.append(batchIds);
         batchIds.clear();
         ends.clear();
         buffer.resize(0);
         return go;
     };
-    bool stopped = false;
-    sqlite3_bind_text(m_selectParts, 1, k.constData(), int(k.size()), SQLITE_STATIC);
-    while ((rc = sqlite3_step(m_selectParts)) == SQLITE_ROW) {
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_selectParts, 1));
-        const int size = sqlite3_column_bytes(m_selectParts, 1);
-        batchIds.append(sqlite3_column_int64(m_selectParts, 0));
+    sqlite3_bind_text(selectParts, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(selectParts)) == SQLITE_ROW) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(selectParts, 1));
+        const int size = sqlite3_column_bytes(selectParts, 1);
+        batchIds.append(sqlite3_column_int64(selectParts, 0));
         buffer.append(blob, size);
         ends.append(buffer.size());
-        if (buffer.size() >= batchBytes && !handOver()) {
-            stopped = true;
-            break;
-        }
+        if (buffer.size() >= batchBytes && !handOver())
+            return finish(PartsRead::Stopped);
     }
-    sqlite3_reset(m_selectParts);
-    sqlite3_clear_bindings(m_selectParts);
-    if (stopped)
-        return PartsRead::Stopped;
-    if (rc != SQLITE_DONE) {
-        qCWarning(lcDefaults, "cannot read \"%s\": %s", qPrintable(key), sqlite3_errstr(rc));
-        return PartsRead::Unreadable;
-    }
+    if (rc != SQLITE_DONE)
+        return finish(warn(rc));
     if (!ends.isEmpty() && !handOver())
-        return PartsRead::Stopped;
+        return finish(PartsRead::Stopped);
+    return finish(PartsRead::Read);
+}
+
+} // namespace
+
+DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const PartBatch &consume,
+                                                  qsizetype batchBytes) const
+{
+    if (!m_select)
+        return m_holdsNothing ? PartsRead::NotParted : PartsRead::Unreadable;
+    QByteArray token;
+    QList<qint64> ids;
+    const PartsRead result = readPartsOn(m_db, key.toUtf8(), nullptr, consume, batchBytes, token, ids);
     // What is stored now is what the next write of these parts can build on.
-    m_parts.insert(key, Parts { row->value, {}, std::move(allIds) });
-    return PartsRead::Read;
+    if (result == PartsRead::Read)
+        m_parts.insert(key, Parts { token, {}, std::move(ids) });
+    return result;
+}
+
+std::optional<QByteArray> DefaultsStore::partsToken(const QString &key) const
+{
+    if (!m_select || isInMemory(m_path))
+        return std::nullopt;
+    auto row = readRow(key.toUtf8());
+    if (!row || !row->parted || row->type != int(Type::Data))
+        return std::nullopt;
+    return row->value;
+}
+
+DefaultsStore::PartsRead DefaultsStore::readPartsFromFile(const QString &path, const QString &key,
+                                                          const QByteArray &token, const PartBatch &consume,
+                                                          QList<qint64> &ids, qsizetype batchBytes)
+{
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    PartsRead result = PartsRead::Unreadable;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, openBusyTimeoutMs);
+        QByteArray found;
+        result = readPartsOn(db, key.toUtf8(), &token, consume, batchBytes, found, ids);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+void DefaultsStore::adoptParts(const QString &key, const QByteArray &token, const QList<qint64> &ids)
+{
+    m_parts.insert(key, Parts { token, {}, ids });
 }
 
 bool DefaultsStore::setData(const QString &key, const QByteArray &value)

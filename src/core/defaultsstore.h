@@ -127,6 +127,18 @@ public:
     using PartBatch = std::function<bool(const QList<QByteArrayView> &parts, const QList<qint64> &ids)>;
     PartsRead readParts(const QString &key, const PartBatch &consume, qsizetype batchBytes = 4 << 20) const;
 
+    // Reading a value kept in parts on another thread, from a connection of its own:
+    // partsToken() names the value as stored now (nothing when the key holds no parts or
+    // the store has no file); readPartsFromFile() reads it in batches on any thread, and
+    // reads nothing (NotParted) unless the stored token is still that one, all ids going
+    // to `ids`. It never writes or repairs anything. adoptParts() then tells this store
+    // what was read, so that the next setDataParts() can give unchanged parts by id (the
+    // token is checked again before that write builds on it).
+    std::optional<QByteArray> partsToken(const QString &key) const;
+    static PartsRead readPartsFromFile(const QString &path, const QString &key, const QByteArray &token,
+                                       const PartBatch &consume, QList<qint64> &ids, qsizetype batchBytes = 4 << 20);
+    void adoptParts(const QString &key, const QByteArray &token, const QList<qint64> &ids);
+
     // Texts and booleans that are in force but not yet on disk.
     bool hasPendingWrites() const { return !m_pending.isEmpty(); }
     // Tries again to write what is pending (and to reopen the file for writing if needed).

@@ -17,6 +17,9 @@
 #include <unicode/ustring.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <bit>
 #include <memory>
 #include <thread>
@@ -411,8 +414,6 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     }
 }
 
-NoteStore::~NoteStore() = default;
-
 // Folds every note's title and body ahead of the first search, spread over the cores, so
 // that the first keystroke costs what any later one does.
 void NoteStore::prepareSearch()
@@ -457,6 +458,7 @@ const NoteStore::Derived &NoteStore::derived(int position) const
 
 void NoteStore::addNote(const QString &title, const QString &content, const Category &category)
 {
+    finishLoading();
     m_notes.append(Note(title, content, category));
     m_derived.append(Derived {});
     const int position = int(m_notes.size() - 1);
@@ -468,6 +470,7 @@ void NoteStore::addNote(const QString &title, const QString &content, const Cate
 
 void NoteStore::updateNote(const QUuid &id, const QString &title, const QString &content, const Category &category)
 {
+    finishLoading();
     const int position = indexOfNote(id);
     if (position < 0)
         return;
@@ -484,6 +487,7 @@ void NoteStore::updateNote(const QUuid &id, const QString &title, const QString 
 
 void NoteStore::deleteNote(const QSet<int> &positions)
 {
+    finishLoading();
     QList<int> valid;
     for (int p : positions) {
         if (p >= 0 && p < m_notes.size())
@@ -505,6 +509,7 @@ void NoteStore::deleteNote(const QSet<int> &positions)
 
 bool NoteStore::deleteNoteWithId(const QUuid &id)
 {
+    finishLoading();
     const int position = indexOfNote(id);
     if (position < 0)
         return false;
@@ -514,6 +519,7 @@ bool NoteStore::deleteNoteWithId(const QUuid &id)
 
 bool NoteStore::restoreNote(const Note &note, int position)
 {
+    finishLoading();
     if (note.id.isNull() || indexOfNote(note.id) >= 0)
         return false;
     position = std::clamp(position, 0, int(m_notes.size()));
@@ -676,6 +682,7 @@ void NoteStore::partRemoved(qsizetype position)
 
 bool NoteStore::writeNotes()
 {
+    finishLoading();
     if (m_notesState.unread && !catchUpUnreadNotes())
         return false;
     // The array is handed over as "[", note, ",", note, ..., "]". Parts stored and unchanged
@@ -749,6 +756,7 @@ bool NoteStore::catchUpUnreadCategories()
 
 void NoteStore::saveNotes()
 {
+    finishLoading();
     m_notesState.unsaved = true;
     saveUnsaved();
 }
@@ -819,6 +827,7 @@ void NoteStore::updateStorageStatus()
 
 QVariantMap NoteStore::recover()
 {
+    finishLoading();
     int skipped = 0;
     qsizetype notes = 0;
     qsizetype categories = 0;
@@ -906,33 +915,32 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
 // never in memory at once and only the parts' ids are kept for the next save. Anything
 // else (an older single value, a part that does not decode) is read as one value, which
 // names the fault.
-std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
+class NoteStore::PartsDecoder
 {
-    LoadedNotes loaded;
-    QList<Note> &notes = loaded.notes;
-    QList<Derived> &derived = loaded.derived;
-    qsizetype index = 0; // of the part in the whole list
-    bool closed = false;
-    QList<QByteArrayView> elements;
-    const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &ids) {
-        elements.clear();
-        for (qsizetype j = 0; j < parts.size(); ++j, ++index) {
-            if (closed)
+public:
+    // Appends the notes among `parts`, the next parts of a stored list, to `notes`, with
+    // their search texts prepared, decoding on two threads; false when the parts are not
+    // those of a list of notes or one does not decode.
+    bool take(const QList<QByteArrayView> &parts, QList<Note> &notes, QList<Derived> &derived)
+    {
+        m_elements.clear();
+        for (QByteArrayView part : parts) {
+            if (m_closed)
                 return false;
-            if (index == 0) {
-                if (!isPart(parts[j], "["))
+            if (m_index == 0) {
+                if (!isPart(part, "["))
                     return false;
-            } else if (index % 2 == 1) {
-                elements.append(parts[j]);
-            } else if (isPart(parts[j], "]")) {
-                closed = true;
-            } else if (!isPart(parts[j], ",")) {
+            } else if (m_index % 2 == 1) {
+                m_elements.append(part);
+            } else if (isPart(part, "]")) {
+                m_closed = true;
+            } else if (!isPart(part, ",")) {
                 return false;
             }
+            ++m_index;
         }
-        loaded.partIds.append(ids);
         const qsizetype base = notes.size();
-        const qsizetype count = elements.size();
+        const qsizetype count = m_elements.size();
         if (notes.capacity() < base + count) {
             notes.reserve(std::max(base + count, 2 * notes.capacity()));
             derived.reserve(notes.capacity());
@@ -944,7 +952,7 @@ std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
         std::atomic<bool> ok = true;
         const auto decodeRange = [&](qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to && ok.load(std::memory_order_relaxed); ++i) {
-                auto decoded = StoredForm::decodeNote(elements[i]);
+                auto decoded = StoredForm::decodeNote(m_elements[i]);
                 if (!decoded.ok()) {
                     ok = false;
                     return;
@@ -961,13 +969,31 @@ std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
             helper.join();
         }
         return ok.load();
+    }
+
+    // Whether the parts taken so far are a whole list of at least one note.
+    bool isComplete() const { return m_closed && m_index > 2; }
+
+private:
+    qsizetype m_index = 0; // of the next part in the whole list
+    bool m_closed = false;
+    QList<QByteArrayView> m_elements;
+};
+
+std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
+{
+    LoadedNotes loaded;
+    PartsDecoder decoder;
+    const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &ids) {
+        loaded.partIds.append(ids);
+        return decoder.take(parts, loaded.notes, loaded.derived);
     };
     const auto read = m_defaults.readParts(QString::fromLatin1(notesKey), consume);
     if (read == DefaultsStore::PartsRead::Unreadable) {
         m_notesState.unread = true;
         return std::nullopt; // nothing known: keep whatever was known before
     }
-    if (read == DefaultsStore::PartsRead::Read && closed && !notes.isEmpty()) {
+    if (read == DefaultsStore::PartsRead::Read && decoder.isComplete()) {
         m_notesState.unread = false;
         m_unreadableNotes.reset();
         return loaded;
@@ -979,8 +1005,164 @@ std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
     return LoadedNotes { std::move(*whole), QList<Derived>(n), {} };
 }
 
+// A load that reads and decodes on a thread of its own and hands the notes over in
+// batches; the GUI thread takes them when told, or waits for them before any change.
+struct NoteStore::BackgroundLoad
+{
+    struct Batch
+    {
+        QList<Note> notes;
+        QList<Derived> derived;
+        qsizetype bytes = 0; // stored bytes it was decoded from
+    };
+    // Shared with the reader, under `mutex`.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Batch> batches;
+    bool done = false;
+    bool complete = false; // the whole stored list was read and decoded
+    QList<qint64> ids;
+    std::atomic<bool> cancel = false;
+    // The GUI thread's own.
+    QByteArray token;
+    bool started = false; // the first batch has replaced the list
+    std::thread reader;
+};
+
+NoteStore::~NoteStore()
+{
+    if (m_load) {
+        m_load->cancel = true;
+        m_load->reader.join();
+    }
+}
+
+void NoteStore::loadNotesInBackground()
+{
+    if (m_notesState.unsaved || m_load)
+        return;
+    const QString key = QString::fromLatin1(notesKey);
+    const auto token = m_defaults.partsToken(key);
+    if (!token) {
+        loadNotes();
+        return;
+    }
+    // About 2,000 notes of 300 characters: quick to decode, so the first ones show soon.
+    constexpr qsizetype batchBytes = 1 << 20;
+    m_load = std::make_unique<BackgroundLoad>();
+    BackgroundLoad *load = m_load.get();
+    load->token = *token;
+    load->reader = std::thread([this, load, key, path = m_defaults.path()] {
+        PartsDecoder decoder;
+        const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &) {
+            if (load->cancel)
+                return false;
+            BackgroundLoad::Batch batch;
+            for (QByteArrayView part : parts)
+                batch.bytes += part.size();
+            if (!decoder.take(parts, batch.notes, batch.derived))
+                return false;
+            {
+                std::lock_guard lock(load->mutex);
+                load->batches.push_back(std::move(batch));
+            }
+            load->changed.notify_all();
+            QMetaObject::invokeMethod(this, &NoteStore::takeLoadedNotes, Qt::QueuedConnection);
+            return true;
+        };
+        QList<qint64> ids;
+        const auto read = DefaultsStore::readPartsFromFile(path, key, load->token, consume, ids, batchBytes);
+        {
+            std::lock_guard lock(load->mutex);
+            load->ids = std::move(ids);
+            load->complete = read == DefaultsStore::PartsRead::Read && decoder.isComplete();
+            load->done = true;
+        }
+        load->changed.notify_all();
+        QMetaObject::invokeMethod(this, &NoteStore::takeLoadedNotes, Qt::QueuedConnection);
+    });
+    // The first batch is waited for, so that the first frame shows notes. A first batch
+    // smaller than a batch is the whole list: its end is waited for as well.
+    {
+        std::unique_lock lock(load->mutex);
+        load->changed.wait(lock, [&] {
+            return load->done || (!load->batches.empty() && load->batches.front().bytes >= batchBytes);
+        });
+    }
+    takeLoadedNotes();
+    if (m_load)
+        emit loadingChanged();
+}
+
+void NoteStore::takeLoadedNotes()
+{
+    if (!m_load)
+        return;
+    std::deque<BackgroundLoad::Batch> taken;
+    bool done = false;
+    {
+        std::lock_guard lock(m_load->mutex);
+        taken.swap(m_load->batches);
+        done = m_load->done;
+    }
+    for (BackgroundLoad::Batch &batch : taken) {
+        if (!m_load->started) {
+            m_load->started = true;
+            m_notes = std::move(batch.notes);
+            m_derived = std::move(batch.derived);
+            m_partIds.clear(); // known once the whole list is read
+            emit notesReset();
+            emit notesChanged();
+            continue;
+        }
+        const int position = int(m_notes.size());
+        const int count = int(batch.notes.size());
+        m_notes.append(std::move(batch.notes));
+        m_derived.append(std::move(batch.derived));
+        emit notesAppended(position, count);
+        emit notesChanged();
+    }
+    if (!done)
+        return;
+    m_load->reader.join();
+    const std::unique_ptr<BackgroundLoad> load = std::move(m_load);
+    const qsizetype n = m_notes.size();
+    if (load->complete && load->ids.size() == partCount(n)) {
+        m_notesState.unread = false;
+        m_unreadableNotes.reset();
+        m_partIds = load->ids;
+        m_defaults.adoptParts(QString::fromLatin1(notesKey), load->token, m_partIds);
+        m_notes.reserve(n + n / 8 + 16);
+        m_derived.reserve(n + n / 8 + 16);
+    } else {
+        // Read the list as loadNotes() does, which names any fault; nothing of a partly
+        // read list stays.
+        if (load->started) {
+            m_notes.clear();
+            m_derived.clear();
+            m_partIds = QList<qint64>(partCount(0), -1);
+            emit notesReset();
+            emit notesChanged();
+        }
+        loadNotes();
+    }
+    emit loadingChanged();
+}
+
+void NoteStore::finishLoading()
+{
+    if (!m_load)
+        return;
+    {
+        std::unique_lock lock(m_load->mutex);
+        m_load->changed.wait(lock, [&] { return m_load->done; });
+    }
+    takeLoadedNotes();
+}
+
 void NoteStore::loadNotes()
 {
+    finishLoading();
     // Unsaved changes are newer than what is stored.
     if (m_notesState.unsaved)
         return;

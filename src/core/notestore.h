@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 
@@ -54,6 +55,7 @@ class NoteStore : public QObject
     Q_PROPERTY(QString setAsidePath READ setAsidePath CONSTANT)
     Q_PROPERTY(bool notesUnreadable READ notesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool categoriesUnreadable READ categoriesUnreadable NOTIFY recoveryChanged)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 
 public:
     // What keeps changes from reaching the disk.
@@ -101,6 +103,13 @@ public:
 
     Q_INVOKABLE void saveNotes();
     Q_INVOKABLE void loadNotes();
+    // Loads the stored notes as loadNotes() does, but reads and decodes them on another
+    // thread: the first batch is in the list when this returns, the rest follow in batches
+    // (notesAppended) while the app stays responsive. Any change to the notes first waits
+    // for the rest. Lists that cannot be read that way are loaded as loadNotes() does.
+    Q_INVOKABLE void loadNotesInBackground();
+    // Whether a background load still has notes to add.
+    bool isLoading() const { return m_load != nullptr; }
     Q_INVOKABLE void addCategory(const Category &category);
     Q_INVOKABLE void saveCategories();
     Q_INVOKABLE void loadCategories();
@@ -140,6 +149,9 @@ signals:
     void noteUpdated(int position);
     void notesRemoved(const QList<int> &ascendingPositions);
     void notesReset();
+    // Notes added at the end of the list by a background load, just before notesChanged.
+    void notesAppended(int position, int count);
+    void loadingChanged();
     void storageStatusChanged();
     void recoveryChanged();
 
@@ -189,8 +201,15 @@ private:
         QList<Derived> derived;
         QList<qint64> partIds; // see m_partIds; empty when not known
     };
+    // Checks stored parts batch by batch and decodes the notes in them.
+    class PartsDecoder;
+    struct BackgroundLoad;
     // The stored notes; nothing when nothing is to be loaded.
     std::optional<LoadedNotes> readNotes();
+    // Adds what a background load has decoded so far; ends the load once it is read.
+    void takeLoadedNotes();
+    // Waits for a background load to end and adds the rest of the notes.
+    void finishLoading();
     void replaceNotes(LoadedNotes &&loaded);
     // Keeps m_partIds in step with a note inserted at, or removed from, `position`.
     void partInserted(qsizetype position);
@@ -200,6 +219,7 @@ private:
     bool catchUpUnreadCategories();
 
     DefaultsStore &m_defaults;
+    std::unique_ptr<BackgroundLoad> m_load;
     QList<Note> m_notes;
     QList<Category> m_categories;
     mutable QList<Derived> m_derived; // parallel to m_notes

@@ -35,7 +35,7 @@ Item {
     }
 
     function appear() {
-        noteStore.loadNotes()
+        noteStore.loadNotesInBackground()
         noteStore.loadCategories()
         if (AppSettings.isFirstLaunch)
             firstLaunchTimer.start()

@@ -19,6 +19,7 @@ void NoteListModel::setStore(NoteStore *store)
                       << connect(m_store, &NoteStore::noteUpdated, this, &NoteListModel::onNoteUpdated)
                       << connect(m_store, &NoteStore::notesRemoved, this, &NoteListModel::onNotesRemoved)
                       << connect(m_store, &NoteStore::notesReset, this, &NoteListModel::resetRows)
+                      << connect(m_store, &NoteStore::notesAppended, this, &NoteListModel::onNotesAppended)
                       << connect(m_store, &QObject::destroyed, this, [this] {
                              beginResetModel();
                              m_rows.clear();
@@ -228,6 +229,24 @@ void NoteListModel::onNoteInserted(int position)
     const int row = int(at - m_rows.begin());
     beginInsertRows({}, row, row);
     m_rows.insert(row, position);
+    endInsertRows();
+    emit countChanged();
+}
+
+void NoteListModel::onNotesAppended(int position, int count)
+{
+    // Notes a background load adds come after every listed one.
+    const NoteQuery query(m_query);
+    QList<int> added;
+    for (int p = position; p < position + count; ++p) {
+        if (accepts(p, query))
+            added.append(p);
+    }
+    if (added.isEmpty())
+        return;
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row + int(added.size()) - 1);
+    m_rows.append(added);
     endInsertRows();
     emit countChanged();
 }

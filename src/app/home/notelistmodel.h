@@ -16,7 +16,8 @@
 // Rows are keyed by note: a change of the search text, the category or the store removes
 // and inserts only the rows that leave or join, so the view keeps the delegates of the
 // rows that stay and plays its row transitions for the others. Only the rows the view
-// shows are ever built. A store reload (loadNotes) resets the model.
+// shows are ever built. A store reload (loadNotes) resets the model; notes a background
+// load adds are appended.
 class NoteListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     void resetRows();
 
     void onNoteInserted(int position);
+    void onNotesAppended(int position, int count);
     void onNoteUpdated(int position);
     void onNotesRemoved(const QList<int> &ascendingPositions);
 
