@@ -33,7 +33,7 @@ figure() { grep -h "^$1 " "${@:2}" | awk '{print $2}' | median; }
 echo
 echo "medians of $runs runs (ms; memory in MB); ratios are to the blank window and to the app at 0 notes"
 printf '%-22s %10s %10s %10s %10s %14s %14s\n' what blank "0 notes" 10k 100k "100k/0 notes" "100k/blank"
-for f in first_frame_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms scroll_frame_ms peak_mb; do
+for f in first_frame_ms all_loaded_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms scroll_frame_ms peak_mb; do
     b=$(figure "$f" "$work"/blank-*)
     a0=$(figure "$f" "$work"/app-0-*)
     a1=$(figure "$f" "$work"/app-10000-*)

@@ -8,7 +8,8 @@
 //                                 the same way where that means anything
 //
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
-// frame showing a note card (or the home screen when there are no notes); keystroke to
+// frame showing a note card (or the home screen when there are no notes); exec to the end
+// of the background load of the notes (for a blank window: when it is measured); keystroke to
 // frame for a query that extends the last one and for one that tests every note; Save to
 // frame for the first add of the session and for a later one; the median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
@@ -187,6 +188,18 @@ int main(int argc, char *argv[])
                              : findItem(window->contentItem(), [](QQuickItem *i) { return isType(i, "ContentView"); });
     if (!home)
         return 1;
+    // A long list loads its later notes in the background after the first frame: the
+    // figures below are taken once it is all in.
+    NoteStore *store = blank ? nullptr : home->property("noteStore").value<NoteStore *>();
+    if (store) {
+        QEventLoop loop;
+        QObject::connect(store, &NoteStore::loadingChanged, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (store->isLoading())
+            loop.exec();
+    }
+    report("all_loaded_ms", realtimeMs() - startedMs);
+
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {
         return frameAfter(window, [&] { home->setProperty(blank ? "opacity" : property, blank ? QVariant(value.toString().size() % 2 ? 0.99 : 1.0) : value); });
@@ -201,7 +214,6 @@ int main(int argc, char *argv[])
     report("keystroke_extend_ms", median(extend));
     report("keystroke_full_ms", median(full));
 
-    NoteStore *store = blank ? nullptr : home->property("noteStore").value<NoteStore *>();
     const auto save = [&](int i) {
         return frameAfter(window, [&] {
             if (store)
