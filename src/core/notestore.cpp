@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
 
@@ -19,9 +20,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <bit>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <algorithm>
@@ -37,14 +38,22 @@ namespace {
 // unit. 0 for every other unit. A text made of such units alone folds unit by unit and is
 // already composed; the table is taken from ICU itself, so the shortcut cannot disagree
 // with the full path.
-const char16_t *simpleFoldTable()
+struct SimpleFolding
 {
-    static const std::unique_ptr<char16_t[]> table = [] {
-        auto map = std::make_unique<char16_t[]>(0x10000);
+    std::unique_ptr<char16_t[]> map;
+    // For each folded unit, the other units that fold to it.
+    QHash<char16_t, QVarLengthArray<char16_t, 2>> others;
+};
+
+const SimpleFolding &simpleFolding()
+{
+    static const SimpleFolding folding = [] {
+        SimpleFolding result { std::make_unique<char16_t[]>(0x10000), {} };
+        char16_t *map = result.map.get();
         UErrorCode status = U_ZERO_ERROR;
         const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
         if (U_FAILURE(status))
-            return map;
+            return result;
         const auto stable = [&](UChar c) {
             UErrorCode st = U_ZERO_ERROR;
             return u_getCombiningClass(c) == 0 && unorm2_quickCheck(nfc, &c, 1, &st) == UNORM_YES
@@ -59,12 +68,32 @@ const char16_t *simpleFoldTable()
             const int32_t length = u_strFoldCase(folded, 4, &unit, 1, U_FOLD_CASE_DEFAULT, &st);
             if (U_FAILURE(st) || length != 1 || QChar::isSurrogate(folded[0]) || folded[0] == 0)
                 continue;
-            if (stable(unit) && stable(folded[0]))
+            if (stable(unit) && stable(folded[0])) {
                 map[c] = char16_t(folded[0]);
+                if (map[c] != c)
+                    result.others[map[c]].append(char16_t(c));
+            }
         }
-        return map;
+        return result;
     }();
-    return table.get();
+    return folding;
+}
+
+const char16_t *simpleFoldTable()
+{
+    return simpleFolding().map.get();
+}
+
+// The units that fold to `folded` one to one.
+QVarLengthArray<char16_t, 4> unitsFoldingTo(char16_t folded)
+{
+    const SimpleFolding &folding = simpleFolding();
+    QVarLengthArray<char16_t, 4> units;
+    if (folding.map[folded] == folded)
+        units.append(folded);
+    if (const auto it = folding.others.constFind(folded); it != folding.others.cend())
+        units.append(it->constData(), it->size());
+    return units;
 }
 
 } // namespace
@@ -73,14 +102,8 @@ NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(No
 {
     if (m_folded.isEmpty())
         return;
-    const char16_t *table = simpleFoldTable();
-    const char16_t first = m_folded.front().unicode(), last = m_folded.back().unicode();
-    for (char32_t unit = 1; unit < 0x10000; ++unit) {
-        if (table[unit] == first)
-            m_firstUnits.append(char16_t(unit));
-        if (table[unit] == last)
-            m_lastUnits.append(char16_t(unit));
-    }
+    m_firstUnits = unitsFoldingTo(m_folded.front().unicode());
+    m_lastUnits = unitsFoldingTo(m_folded.back().unicode());
 }
 
 bool NoteStore::foldsInPlace(QStringView text)
