@@ -502,7 +502,10 @@ void NoteStore::updateNote(const QUuid &id, const QString &title, const QString 
     note.content = content;
     note.category = category;
     m_derived[position] = Derived {};
-    m_partIds[2 * position + 1] = -1;
+    if (m_partIds.size() == partCount(m_notes.size()))
+        m_partIds[2 * position + 1] = -1;
+    else
+        partIdsOutOfStep();
     emit noteUpdated(position);
     emit notesChanged();
     saveNotes();
@@ -683,6 +686,10 @@ void NoteStore::partInserted(qsizetype position)
 {
     // Called after the note went into m_notes.
     const qsizetype count = m_notes.size();
+    if (m_partIds.size() != partCount(count - 1)) {
+        partIdsOutOfStep();
+        return;
+    }
     if (count == 1)
         m_partIds.insert(1, -1);
     else if (position == 0)
@@ -695,12 +702,23 @@ void NoteStore::partRemoved(qsizetype position)
 {
     // Called after the note left m_notes.
     const qsizetype count = m_notes.size();
+    if (m_partIds.size() != partCount(count + 1)) {
+        partIdsOutOfStep();
+        return;
+    }
     if (count == 0)
         m_partIds.remove(1, 1);
     else if (position == 0)
         m_partIds.remove(1, 2); // the note, and the comma before the note that is now first
     else
         m_partIds.remove(2 * position, 2);
+}
+
+// Not expected: forgets every part's id, so the next save writes every note again.
+void NoteStore::partIdsOutOfStep()
+{
+    qCWarning(lcNoteStore, "the stored parts' ids are out of step with the notes; every note is written again");
+    m_partIds = QList<qint64>(partCount(m_notes.size()), -1);
 }
 
 bool NoteStore::writeNotes()
@@ -712,10 +730,8 @@ bool NoteStore::writeNotes()
     // since the last save or load go by their id, so only changed notes are encoded and
     // written, and no note's stored bytes are kept in memory.
     const qsizetype count = partCount(m_notes.size());
-    if (m_partIds.size() != count) {
-        qCWarning(lcNoteStore, "the stored parts' ids are out of step with the notes; every note is written again");
-        m_partIds = QList<qint64>(count, -1);
-    }
+    if (m_partIds.size() != count)
+        partIdsOutOfStep();
     static const QByteArray open("["), comma(","), close("]");
     const auto bytesOf = [&](qsizetype index) {
         if (index == 0)

@@ -215,6 +215,7 @@ private:
     void partInserted(qsizetype position);
     void partRemoved(qsizetype position);
     static qsizetype partCount(qsizetype notes);
+    void partIdsOutOfStep();
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
 
