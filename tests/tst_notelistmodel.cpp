@@ -184,14 +184,7 @@ private slots:
         for (int i = 0; i < 6000; ++i)
             notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)),
                               i % 3 ? Category::work() : Category::personal()));
-        QList<QByteArray> parts { "[" };
-        for (const Note &note : std::as_const(notes)) {
-            if (parts.size() > 1)
-                parts.append(",");
-            parts.append(StoredForm::encode(note));
-        }
-        parts.append("]");
-        QVERIFY(defaults.store().setDataParts(QStringLiteral("notes"), parts));
+        QVERIFY(defaults.store().setDataParts(QStringLiteral("notes"), storedParts(notes)));
         NoteStore store;
         NoteListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -460,18 +460,10 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, bad);
         QFETCH(bool, changeWhileLoading);
-        QList<QByteArray> parts { "[" };
         QList<Note> notes;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
             notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)), Category::work()));
-            if (i)
-                parts.append(",");
-            QByteArray element = StoredForm::encode(notes.constLast());
-            if (i == bad)
-                element = element.left(element.indexOf(",\"category\"")) + "}";
-            parts.append(element);
-        }
-        parts.append("]");
+        const QList<QByteArray> parts = storedParts(notes, bad);
         // Written by another connection, so that what the store knows of the parts is what
         // the load tells it.
         QVERIFY(DefaultsStore(m_defaults->path()).setDataParts(notesKey, parts));
@@ -521,14 +513,10 @@ private slots:
 
     void destroyedWhileLoading()
     {
-        QList<QByteArray> parts { "[" };
-        for (int i = 0; i < 6000; ++i) {
-            if (i)
-                parts.append(",");
-            parts.append(StoredForm::encode(Note(QStringLiteral("n"), QString(600, QChar(u'x')), Category::work())));
-        }
-        parts.append("]");
-        QVERIFY(defaults().setDataParts(notesKey, parts));
+        QList<Note> notes;
+        for (int i = 0; i < 6000; ++i)
+            notes.append(Note(QStringLiteral("n"), QString(600, QChar(u'x')), Category::work()));
+        QVERIFY(defaults().setDataParts(notesKey, storedParts(notes)));
         auto store = std::make_unique<NoteStore>();
         store->loadNotesInBackground();
         QVERIFY(store->isLoading());
@@ -554,17 +542,10 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, bad);
-        QList<QByteArray> parts { "[" };
-        for (int i = 0; i < count; ++i) {
-            if (i)
-                parts.append(",");
-            Note note(QStringLiteral("note %1").arg(i), QStringLiteral("body"), Category::work());
-            QByteArray element = StoredForm::encode(note);
-            if (i == bad)
-                element = element.left(element.indexOf(",\"category\"")) + "}";
-            parts.append(element);
-        }
-        parts.append("]");
+        QList<Note> notes;
+        for (int i = 0; i < count; ++i)
+            notes.append(Note(QStringLiteral("note %1").arg(i), QStringLiteral("body"), Category::work()));
+        const QList<QByteArray> parts = storedParts(notes, bad);
         QVERIFY(defaults().setDataParts(notesKey, parts));
         NoteStore store;
         store.loadNotes();

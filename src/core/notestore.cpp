@@ -130,6 +130,47 @@ bool endsACharacter(QStringView text, qsizetype end)
     return !QChar::isMark(next);
 }
 
+// Tries `matchAt` at the places of `text` up to `last` where one of `firstUnits` stands and
+// one of `lastUnits` stands `length` - 1 units further on, eight places at a time, moving
+// `at` past the places tried; true as soon as `matchAt` is. The caller tries the last few
+// places (fewer than eight) itself.
+template <typename MatchAt>
+bool scanCandidates(const char16_t *text, qsizetype &at, qsizetype last, qsizetype length,
+                    const QVarLengthArray<char16_t, 4> &firstUnits, const QVarLengthArray<char16_t, 4> &lastUnits,
+                    MatchAt matchAt)
+{
+#if defined(__SSE2__)
+    const auto anyOf = [](__m128i block, const QVarLengthArray<char16_t, 4> &units) {
+        __m128i found = _mm_setzero_si128();
+        for (char16_t unit : units)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(unit))));
+        return found;
+    };
+    for (; at + 8 <= last + 1; at += 8) {
+        __m128i found = anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), firstUnits);
+        if (length > 1)
+            found = _mm_and_si128(
+                found, anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + length - 1)), lastUnits));
+        unsigned mask = unsigned(_mm_movemask_epi8(found));
+        while (mask) {
+            const int bit = std::countr_zero(mask);
+            if (matchAt(at + bit / 2))
+                return true;
+            mask &= ~(3u << bit);
+        }
+    }
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(at);
+    Q_UNUSED(last);
+    Q_UNUSED(length);
+    Q_UNUSED(firstUnits);
+    Q_UNUSED(lastUnits);
+    Q_UNUSED(matchAt);
+#endif
+    return false;
+}
+
 } // namespace
 
 bool NoteQuery::matches(QStringView foldedText) const
@@ -146,27 +187,11 @@ bool NoteQuery::matches(QStringView foldedText) const
     const auto matchAt = [&](qsizetype at) {
         return std::equal(q + 1, q + m, text + at + 1) && endsACharacter(foldedText, at + m);
     };
+    // Candidates are the places where both the query's first and its last unit are found;
+    // the rest of the query is compared only there.
     qsizetype at = 0;
-#if defined(__SSE2__)
-    // Candidates are the places where both the query's first and its last unit are found,
-    // eight places at a time; the rest of the query is compared only there.
-    if (m > 1) {
-        const __m128i first = _mm_set1_epi16(short(q[0]));
-        const __m128i lastUnit = _mm_set1_epi16(short(q[m - 1]));
-        for (; at + 8 <= last + 1; at += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + m - 1));
-            unsigned mask = unsigned(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, lastUnit))));
-            while (mask) {
-                const int bit = std::countr_zero(mask);
-                if (matchAt(at + bit / 2))
-                    return true;
-                mask &= ~(3u << bit);
-            }
-        }
-    }
-#endif
+    if (m > 1 && scanCandidates(text, at, last, m, { q[0] }, { q[m - 1] }, matchAt))
+        return true;
     // Elsewhere (and for the last few places) candidates are found by the first unit, a
     // vectorised scan of its own.
     const QChar firstChar(q[0]);
@@ -198,30 +223,11 @@ bool NoteQuery::matchesInPlace(QStringView text) const
         }
         return at + m >= text.size() || !QChar::isMark(table[t[at + m]]);
     };
-    qsizetype at = 0;
-#if defined(__SSE2__)
     // Candidates are the places where a unit that folds to the query's first unit, and one
-    // that folds to its last, are found, eight places at a time.
-    const auto anyOf = [](__m128i block, const QVarLengthArray<char16_t, 4> &units) {
-        __m128i found = _mm_setzero_si128();
-        for (char16_t unit : units)
-            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(unit))));
-        return found;
-    };
-    for (; at + 8 <= last + 1; at += 8) {
-        __m128i found = anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at)), m_firstUnits);
-        if (m > 1)
-            found = _mm_and_si128(found, anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + m - 1)),
-                                               m_lastUnits));
-        unsigned mask = unsigned(_mm_movemask_epi8(found));
-        while (mask) {
-            const int bit = std::countr_zero(mask);
-            if (matchAt(at + bit / 2))
-                return true;
-            mask &= ~(3u << bit);
-        }
-    }
-#endif
+    // that folds to its last, are found.
+    qsizetype at = 0;
+    if (scanCandidates(t, at, last, m, m_firstUnits, m_lastUnits, matchAt))
+        return true;
     for (; at <= last; ++at) {
         if (table[t[at]] == q[0] && matchAt(at))
             return true;
