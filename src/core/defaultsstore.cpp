@@ -1,5 +1,6 @@
 #include "defaultsstore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,12 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "plovi.defaults")
 
@@ -76,14 +80,57 @@ bool isInMemory(const QString &path)
 // The first bytes of every SQLite database file.
 constexpr char sqliteHeader[] = "SQLite format 3";
 
+// The start of a file and its size.
+struct FileHead
+{
+    QByteArray bytes;
+    qint64 size = 0;
+};
+
+// Reads the first `count` bytes of a file SQLite has open, through SQLite's own handle.
+std::optional<FileHead> readHead(sqlite3_file *file, int count)
+{
+    sqlite3_int64 size = 0;
+    if (!file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    QByteArray bytes(int(std::min<sqlite3_int64>(count, size)), '\0');
+    if (!bytes.isEmpty() && file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0) != SQLITE_OK)
+        return std::nullopt;
+    return FileHead { std::move(bytes), qint64(size) };
+}
+
+// Reads the start of a database file through SQLite's file layer, never through a
+// descriptor of its own: on Linux, closing any descriptor of a file drops every POSIX lock
+// the process holds on it, also those of SQLite connections (another program would then
+// take the file for unused, checkpoint it and delete its WAL under them). SQLite's layer
+// knows the files its connections have open and keeps such a descriptor until they close.
+std::optional<FileHead> readHeadOfFile(const QString &path, int count)
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return std::nullopt;
+    const QByteArray encoded = QFile::encodeName(path);
+    const char *name = sqlite3_create_filename(encoded.constData(), "", "", 0, nullptr);
+    auto *file = static_cast<sqlite3_file *>(sqlite3_malloc(vfs->szOsFile));
+    std::optional<FileHead> head;
+    if (name && file) {
+        std::memset(static_cast<void *>(file), 0, size_t(vfs->szOsFile));
+        int flags = 0;
+        if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) == SQLITE_OK)
+            head = readHead(file, count);
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+    }
+    sqlite3_free(file);
+    sqlite3_free_filename(name);
+    return head;
+}
+
 // A non-empty file that does not start like a database. (An empty file is a new database.)
 bool isNotADatabase(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(sizeof sqliteHeader);
-    return head != QByteArray(sqliteHeader, sizeof sqliteHeader);
+    const auto head = readHeadOfFile(path, int(sizeof sqliteHeader));
+    return head && head->size > 0 && head->bytes != QByteArray(sqliteHeader, sizeof sqliteHeader);
 }
 
 // What a database file's header says of its length.
@@ -92,12 +139,9 @@ enum class FileShape { Consistent, Truncated, Unknown };
 // The header gives the page size (offset 16) and, while the "version valid for" number
 // (offset 92) equals the change counter (offset 24), the page count (offset 28). With a
 // write-ahead log the file holds at least those pages; more may follow in the log.
-FileShape fileShape(const QString &path)
+FileShape fileShape(const FileHead &head)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileShape::Unknown;
-    const QByteArray header = file.read(100);
+    const QByteArray &header = head.bytes;
     if (header.size() < 100)
         return FileShape::Unknown;
     const auto u16 = [&](int at) { return quint32(quint8(header[at])) << 8 | quint8(header[at + 1]); };
@@ -105,11 +149,44 @@ FileShape fileShape(const QString &path)
     const quint32 pageSize = u16(16) == 1 ? 65536 : u16(16);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || u32(92) != u32(24) || u32(28) == 0)
         return FileShape::Unknown;
-    const qint64 size = file.size();
-    if (size < qint64(u32(28)) * pageSize)
+    if (head.size < qint64(u32(28)) * pageSize)
         return FileShape::Truncated;
-    return size % pageSize == 0 ? FileShape::Consistent : FileShape::Unknown;
+    return head.size % pageSize == 0 ? FileShape::Consistent : FileShape::Unknown;
 }
+
+// The device and inode of the file at `path`, if there is one; stat() opens nothing.
+std::optional<std::pair<quint64, quint64>> fileIdOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+// Takes the rights of everyone but the owner from a file or folder (notes are private:
+// 0644 becomes 0600, 0755 becomes 0700). By name, so that no descriptor is opened.
+void makePrivate(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    // A read-only disk keeps its rights, like everything else on it, until it can be written.
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0
+        && ::chmod(name.constData(), st.st_mode & 07700) != 0 && errno != EROFS)
+        qCWarning(lcDefaults, "cannot make %s private to its owner: %s", name.constData(), std::strerror(errno));
+}
+
+constexpr const char *companionSuffixes[] = { "-wal", "-shm" };
+
+// A fingerprint of a stored row, to tell later whether it is still the same: its type and
+// bytes (for a value kept in parts, its token, which every write changes).
+QByteArray fingerprintOf(int type, bool parted, QByteArrayView value)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(type) + (parted ? "p" : "w"));
+    hash.addData(value);
+    return hash.result();
+}
+const QByteArray absentFingerprint = QByteArrayLiteral("absent");
 
 // Files up to this size are checked whole at every opening; it costs a few milliseconds.
 constexpr qint64 fullCheckBytes = 4 * 1024 * 1024;
@@ -148,7 +225,7 @@ void DefaultsStore::open()
             qCWarning(lcDefaults, "cannot open a settings store in memory");
         return;
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    prepareFolder();
     if (isNotADatabase(m_path))
         moveAside();
     int rc = connect(Access::ReadWrite);
@@ -176,6 +253,34 @@ void DefaultsStore::open()
     if (m_failure != Failure::None)
         qCWarning(lcDefaults, "the settings database at %s cannot be written now (%s)", qPrintable(m_path),
                   QMetaEnum::fromType<Failure>().valueToKey(int(m_failure)));
+}
+
+// Makes the store's folder, for its owner alone, and takes away others' rights to the
+// folder and to every file of the store already there (the file, its WAL and index, and
+// damaged files set aside). A folder shared by its nature (sticky, like /tmp) or the home
+// folder itself is left as it is.
+void DefaultsStore::prepareFolder()
+{
+    const QFileInfo info(m_path);
+    const QString folder = info.absolutePath();
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at) && !at.isEmpty() && at != QLatin1String("/");
+         at = QFileInfo(at).absolutePath())
+        missing.prepend(at);
+    QDir().mkpath(folder);
+    for (const QString &made : std::as_const(missing))
+        makePrivate(made);
+    struct stat st;
+    const QString home = QDir::homePath();
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & S_ISVTX)
+        && QFileInfo(folder).canonicalFilePath() != QFileInfo(home).canonicalFilePath() && folder != QLatin1String("/"))
+        makePrivate(folder);
+    makePrivate(m_path);
+    for (const char *suffix : companionSuffixes)
+        makePrivate(m_path + QLatin1String(suffix));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({ info.fileName() + QStringLiteral(".damaged-*") }, QDir::Files | QDir::Hidden))
+        makePrivate(dir.filePath(name));
 }
 
 // Opens the file for reading only. Without a writable folder SQLite cannot make the WAL
@@ -209,6 +314,15 @@ int DefaultsStore::connect(Access access)
         close();
         return rc;
     }
+    if (!inMemory) {
+        // A file SQLite has just made gets the usual 0644; its WAL and index, made later,
+        // take the file's rights.
+        if (access == Access::ReadWrite)
+            makePrivate(m_path);
+        m_fileIds[0] = fileIdOf(m_path);
+        // Read as it lies, the file lacks whatever its WAL holds.
+        m_ignoresWal = access == Access::Immutable && QFileInfo(m_path + QStringLiteral("-wal")).size() > 0;
+    }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, openBusyTimeoutMs);
 
@@ -241,8 +355,12 @@ int DefaultsStore::connect(Access access)
         // it; the pages of a large list are checked as they are read (SQLite reports a
         // damaged page then, and the list counts as unreadable: never written over), so
         // a large file opens without reading every page first.
-        const FileShape shape = fileShape(m_path);
-        const char *check = shape == FileShape::Consistent && QFileInfo(m_path).size() > fullCheckBytes
+        // The header is read through this connection's own handle (see readHeadOfFile()).
+        sqlite3_file *handle = nullptr;
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &handle);
+        const auto head = readHead(handle, 100);
+        const FileShape shape = head ? fileShape(*head) : FileShape::Unknown;
+        const char *check = shape == FileShape::Consistent && head->size > fullCheckBytes
             ? "PRAGMA quick_check(defaults)"
             : "PRAGMA quick_check(1)";
         sqlite3_stmt *stmt = nullptr;
@@ -307,7 +425,103 @@ int DefaultsStore::connect(Access access)
         setFailure(Failure::None);
     else if (!m_writable && access == Access::ReadWrite && m_failure == Failure::None)
         setFailure(Failure::ReadOnly);
+    rememberFileIds();
     return SQLITE_OK;
+}
+
+// Notes which WAL and index the connection uses, once they exist (the file's own id is
+// taken when it is opened).
+void DefaultsStore::rememberFileIds()
+{
+    if (!m_db || isInMemory(m_path))
+        return;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = m_path + QLatin1String(companionSuffixes[i]);
+        if (!m_fileIds[i + 1]) {
+            makePrivate(path);
+            m_fileIds[i + 1] = fileIdOf(path);
+        }
+    }
+}
+
+// Whether the file, WAL and index the connection has open are still those at the store's
+// path. Another program may have deleted or renamed them (a user's `rm`, a backup tool
+// restoring an older copy); SQLite would go on writing into files nobody will read again.
+bool DefaultsStore::fileStillInPlace() const
+{
+    if (!m_db || isInMemory(m_path))
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        if (!m_fileIds[i])
+            continue;
+        const QString path = i == 0 ? m_path : m_path + QLatin1String(companionSuffixes[i - 1]);
+        if (fileIdOf(path) != m_fileIds[i])
+            return false;
+    }
+    return true;
+}
+
+// The file was found deleted or replaced: opens the one at the path now, and has every
+// byte string read from the old one read again before it is written over (its owner then
+// writes what it holds, merged with what the file at the path has).
+void DefaultsStore::reopenAfterReplacement()
+{
+    qCWarning(lcDefaults, "the settings database at %s was deleted or replaced by another program; the file now "
+              "there is opened and written instead", qPrintable(m_path));
+    m_fileReplaced = true;
+    QStringList outdated = m_readKeys.keys();
+    m_readKeys.clear();
+    prepareFolder();
+    const int rc = connect(Access::ReadWrite);
+    if (rc != SQLITE_OK) {
+        connectForReading();
+        setFailureFromCode(rc);
+    }
+    emit writeStatusChanged();
+    if (!outdated.isEmpty()) {
+        outdated.sort();
+        for (const QString &key : std::as_const(outdated))
+            m_outdated.insert(key);
+        emit valuesOutdated(outdated);
+    }
+}
+
+// After reading from a view that ignored the WAL, now that the whole file can be read:
+// every byte string whose row is not what that view showed must be read again.
+void DefaultsStore::findOutdatedAfterStaleView()
+{
+    QStringList outdated;
+    for (auto it = m_readKeys.begin(); it != m_readKeys.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        int rc = SQLITE_OK;
+        const auto row = readRow(it.key().toUtf8(), &rc);
+        const bool read = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        const QByteArray now = !row ? absentFingerprint : fingerprintOf(row->type, row->parted, row->value);
+        if (!read || (now != it.value() && (!row || row->type == int(Type::Data))))
+            outdated.append(it.key());
+        it.value().clear();
+    }
+    if (outdated.isEmpty())
+        return;
+    outdated.sort();
+    qCWarning(lcDefaults, "%s had been read while the WAL could not be; read again before writing",
+              qPrintable(outdated.join(QStringLiteral(", "))));
+    for (const QString &key : std::as_const(outdated))
+        m_outdated.insert(key);
+    emit valuesOutdated(outdated);
+}
+
+// A byte string (or an absent key) was read as `row`: it may be written over from now on,
+// and is remembered as read (with a fingerprint while the view may be out of date).
+void DefaultsStore::noteRead(const QString &key, const std::optional<Row> &row) const
+{
+    if (row && row->type != int(Type::Data))
+        return;
+    m_outdated.remove(key);
+    m_readKeys.insert(key, !m_ignoresWal ? QByteArray()
+                              : !row     ? absentFingerprint
+                                         : fingerprintOf(row->type, row->parted, row->value));
 }
 
 // Makes the tables of a new file, or brings a file of the first layout (a `defaults` table
@@ -358,16 +572,49 @@ int DefaultsStore::setUpSchema()
     return rc;
 }
 
+namespace {
+
+// Whether the file has the `parted` column and the `parts` table. A file of the first
+// layout has neither until it is upgraded, which needs a file that can be written.
+std::pair<bool, bool> partsLayoutOf(sqlite3 *db)
+{
+    const auto count = [&](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        int n = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return n;
+    };
+    return { count("SELECT count(*) FROM pragma_table_info('defaults') WHERE name = 'parted'") > 0,
+             count("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'parts'") > 0 };
+}
+
+constexpr const char *selectRowSql = "SELECT type, value, parted FROM defaults WHERE key = ?1";
+// In a file without the `parted` column every value is stored whole.
+constexpr const char *selectWholeRowSql = "SELECT type, value, 0 FROM defaults WHERE key = ?1";
+constexpr const char *selectPartsSql = "SELECT seq, bytes FROM parts WHERE key = ?1 ORDER BY seq";
+
+} // namespace
+
+// Every file that can be read is read: one of an older layout that cannot be upgraded
+// here (a read-only file or folder) or of a newer one is read with what it has.
 int DefaultsStore::prepareStatements()
 {
-    m_select = prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
-    m_selectParts = prepare("SELECT seq, bytes FROM parts WHERE key = ?1 ORDER BY seq");
-    if (!m_select || !m_selectParts) {
+    const auto [hasParted, hasParts] = partsLayoutOf(m_db);
+    m_select = prepare(hasParted ? selectRowSql : selectWholeRowSql);
+    m_selectParts = hasParts ? prepare(selectPartsSql) : nullptr;
+    if (!m_select || (hasParts && !m_selectParts)) {
         const int rc = sqlite3_errcode(m_db);
         sqlite3_finalize(m_select);
         sqlite3_finalize(m_selectParts);
         m_select = m_selectParts = nullptr;
         return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    }
+    if (m_writable && (!hasParted || !hasParts)) {
+        qCWarning(lcDefaults, "the settings database at %s lacks the tables for values in parts; it is only read",
+                  qPrintable(m_path));
+        m_writable = false;
     }
     if (!m_writable)
         return SQLITE_OK;
@@ -399,10 +646,11 @@ void DefaultsStore::moveAside()
         setFailure(Failure::ReadOnly);
         return;
     }
-    for (const char *suffix : { "-wal", "-shm" }) {
+    makePrivate(target);
+    for (const char *suffix : companionSuffixes) {
         const QString from = m_path + QLatin1String(suffix);
-        if (QFile::exists(from))
-            QFile::rename(from, target + QLatin1String(suffix));
+        if (QFile::exists(from) && QFile::rename(from, target + QLatin1String(suffix)))
+            makePrivate(target + QLatin1String(suffix));
     }
     m_setAsidePath = target;
     qCWarning(lcDefaults, "the settings database was damaged; it was moved to %s and a new one started",
@@ -443,6 +691,9 @@ void DefaultsStore::close()
     m_db = nullptr;
     m_writable = false;
     m_holdsNothing = false;
+    m_ignoresWal = false;
+    for (auto &id : m_fileIds)
+        id.reset();
     m_smallCache.clear();
 }
 
@@ -508,10 +759,19 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
             *readable = false;
         return std::nullopt;
     }
+    noteRead(key, row);
     if (!row)
         return std::nullopt;
     if (!row->parted)
         return Stored { row->type, std::move(row->value) };
+    if (!m_selectParts) {
+        // Marked as kept in parts in a file without the table of parts.
+        qCWarning(lcDefaults, "cannot read \"%s\": its parts are missing", qPrintable(key));
+        m_outdated.insert(key);
+        if (readable)
+            *readable = false;
+        return std::nullopt;
+    }
     // A parted value's own row holds only its token; the bytes are the parts in order.
     Parts read { row->value, {}, {} };
     qsizetype total = 0;
@@ -651,12 +911,14 @@ bool DefaultsStore::upsert(const QString &key, Type type, const QByteArray &byte
 // Starts a write transaction, first reopening the file for writing if the store could
 // not write before (a folder that became writable, space that was freed). Texts and
 // booleans still pending go into the same transaction.
-bool DefaultsStore::beginWrite()
+bool DefaultsStore::beginWrite(const QStringList &keys)
 {
     if (m_newerLayout) {
         setFailure(Failure::NewerLayout);
         return false;
     }
+    if (m_writable && !fileStillInPlace())
+        reopenAfterReplacement();
     if (!m_writable && !isInMemory(m_path)) {
         const int rc = connect(Access::ReadWrite);
         if (rc != SQLITE_OK) {
@@ -666,9 +928,17 @@ bool DefaultsStore::beginWrite()
         }
         if (!m_writable)
             return false;
+        findOutdatedAfterStaleView();
     }
     if (!m_upsert)
         return false;
+    for (const QString &key : keys) {
+        if (m_outdated.contains(key)) {
+            // Nothing is known of what is stored under it now: writing would lose it.
+            qCWarning(lcDefaults, "\"%s\" is not written before it is read again", qPrintable(key));
+            return false;
+        }
+    }
     const int rc = execCode("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
         setFailureFromCode(rc);
@@ -702,6 +972,7 @@ bool DefaultsStore::endWrite(bool ok)
     }
     const bool hadPending = !m_pending.isEmpty();
     m_pending.clear();
+    rememberFileIds();
     setFailure(Failure::None);
     if (hadPending)
         emit writeStatusChanged();
@@ -711,6 +982,8 @@ bool DefaultsStore::endWrite(bool ok)
 void DefaultsStore::noteCommitted(const QList<Write> &writes)
 {
     for (const Write &w : writes) {
+        if (w.type == Type::Data)
+            m_readKeys.insert(w.key, QByteArray());
         m_parts.remove(w.key);
         if (w.type == Type::Data)
             m_smallCache.remove(w.key);
@@ -719,9 +992,24 @@ void DefaultsStore::noteCommitted(const QList<Write> &writes)
     }
 }
 
+namespace {
+
+// The byte strings among `writes`: those that must have been read before they are written.
+QStringList dataKeysOf(const QList<DefaultsStore::Write> &writes)
+{
+    QStringList keys;
+    for (const DefaultsStore::Write &w : writes) {
+        if (w.type == DefaultsStore::Type::Data)
+            keys.append(w.key);
+    }
+    return keys;
+}
+
+} // namespace
+
 bool DefaultsStore::write(const QList<Write> &writes)
 {
-    bool ok = beginWrite();
+    bool ok = beginWrite(dataKeysOf(writes));
     if (ok) {
         for (const Write &w : writes) {
             ok = upsert(w.key, w.type, w.bytes, false);
@@ -912,7 +1200,7 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
 bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                                  const QList<Write> &alsoWrite)
 {
-    if (!beginWrite())
+    if (!beginWrite(QStringList { key } + dataKeysOf(alsoWrite)))
         return false;
     // The token stored beside the parts tells whether they are still the ones this store
     // last wrote or read; any other writer (another connection, a plain write) changes or
@@ -938,6 +1226,7 @@ bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const P
     if (!endWrite(ok))
         return false;
     noteCommitted(alsoWrite);
+    m_readKeys.insert(key, QByteArray());
     m_smallCache.remove(key);
     m_parts.insert(key, Parts { token, {}, ids });
     for (const Write &w : alsoWrite)
@@ -971,10 +1260,7 @@ DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const Q
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         return result;
     };
-    rc = sqlite3_prepare_v2(db, "SELECT type, value, parted FROM defaults WHERE key = ?1", -1, &select, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db, "SELECT seq, bytes FROM parts WHERE key = ?1 ORDER BY seq", -1, &selectParts,
-                                nullptr);
+    rc = sqlite3_prepare_v2(db, partsLayoutOf(db).first ? selectRowSql : selectWholeRowSql, -1, &select, nullptr);
     if (rc != SQLITE_OK)
         return finish(warn(rc));
     sqlite3_bind_text(select, 1, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -987,6 +1273,9 @@ DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const Q
     token = QByteArray(static_cast<const char *>(sqlite3_column_blob(select, 1)), sqlite3_column_bytes(select, 1));
     if (expectedToken && token != *expectedToken)
         return finish(PartsRead::NotParted);
+    rc = sqlite3_prepare_v2(db, selectPartsSql, -1, &selectParts, nullptr);
+    if (rc != SQLITE_OK)
+        return finish(warn(rc));
 
     // Parts are copied into one buffer, used again for every batch, so that reading costs
     // no allocation per part and never holds the whole value.
@@ -1037,8 +1326,10 @@ DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const Part
     QList<qint64> ids;
     const PartsRead result = readPartsOn(m_db, key.toUtf8(), nullptr, consume, batchBytes, token, ids);
     // What is stored now is what the next write of these parts can build on.
-    if (result == PartsRead::Read)
+    if (result == PartsRead::Read) {
+        noteRead(key, Row { int(Type::Data), token, true });
         m_parts.insert(key, Parts { token, {}, std::move(ids) });
+    }
     return result;
 }
 
@@ -1071,6 +1362,7 @@ DefaultsStore::PartsRead DefaultsStore::readPartsFromFile(const QString &path, c
 
 void DefaultsStore::adoptParts(const QString &key, const QByteArray &token, const QList<qint64> &ids)
 {
+    noteRead(key, Row { int(Type::Data), token, true });
     m_parts.insert(key, Parts { token, {}, ids });
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -62,6 +63,9 @@ public:
     // Where a damaged file found at opening was moved, or empty.
     QString setAsidePath() const { return m_setAsidePath; }
     bool isNewerLayout() const { return m_newerLayout; }
+    // Whether the file this store had open was found deleted or replaced by another
+    // program; the store then opened the file now at its path and writes there.
+    bool fileWasReplaced() const { return m_fileReplaced; }
 
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QString> text(const QString &key) const;
@@ -148,6 +152,10 @@ public:
 
 signals:
     void valueChanged(const QString &key);
+    // What was read of these byte strings may not be what is stored (read from a view that
+    // ignored the WAL, or from a file since replaced): each must be read again before it
+    // is written. Sent while a write is being started; that write fails if it writes one.
+    void valuesOutdated(const QStringList &keys);
     // failure() changed, or pending writes came or went.
     void writeStatusChanged();
 
@@ -162,11 +170,17 @@ private:
     std::optional<Row> readRow(const QByteArray &key, int *rc = nullptr) const;
     enum class Access { ReadWrite, ReadOnly, Immutable };
     void open();
+    void prepareFolder();
     int connect(Access access);
     int connectForReading();
     int setUpSchema();
     int prepareStatements();
-    bool beginWrite();
+    bool beginWrite(const QStringList &keys);
+    bool fileStillInPlace() const;
+    void rememberFileIds();
+    void noteRead(const QString &key, const std::optional<Row> &row) const;
+    void reopenAfterReplacement();
+    void findOutdatedAfterStaleView();
     bool endWrite(bool ok);
     void setFailure(Failure failure);
     void setFailureFromCode(int rc);
@@ -184,6 +198,18 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_writable = false;
     bool m_newerLayout = false;
+    bool m_fileReplaced = false;
+    // The connection reads the file as it lies, ignoring a WAL that holds data.
+    bool m_ignoresWal = false;
+    // Byte strings (and absent keys) this store has read or written since it opened, each
+    // with a fingerprint of the row while read from a view that ignored the WAL (else
+    // empty), so that they can be checked once the real file is open.
+    mutable QHash<QString, QByteArray> m_readKeys;
+    // Keys that must be read again before they are written.
+    mutable QSet<QString> m_outdated;
+    // Device and inode of the files the connection has open (the file, its WAL and
+    // shared-memory index), to notice when another program deletes or replaces them.
+    std::optional<std::pair<quint64, quint64>> m_fileIds[3];
     // The file does not exist or holds no table yet: every key is absent, and that is known.
     bool m_holdsNothing = false;
     Failure m_failure = Failure::None;
