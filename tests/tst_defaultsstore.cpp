@@ -1,5 +1,7 @@
 #include "defaultsstore.h"
 #include "faultinjection.h"
+#include "notestore.h"
+#include "storedform.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>
@@ -7,6 +9,57 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList titlesOf(const QList<Note> &notes)
+{
+    QStringList titles;
+    for (const Note &note : notes)
+        titles << note.title;
+    return titles;
+}
+
+QList<Note> notesTitled(const QStringList &titles)
+{
+    QList<Note> notes;
+    for (const QString &title : titles)
+        notes << Note(title, QStringLiteral("body of ") + title, Category::builtIns().first());
+    return notes;
+}
+
+// Runs `sql` on the file with a plain SQLite connection, binding `blob` to every ?1.
+bool execOn(const QString &path, const char *sql, const QByteArray &blob = {})
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    const char *tail = sql;
+    while (ok && *tail) {
+        sqlite3_stmt *stmt = nullptr;
+        ok = sqlite3_prepare_v2(db, tail, -1, &stmt, &tail) == SQLITE_OK;
+        if (ok && stmt) {
+            if (sqlite3_bind_parameter_count(stmt) > 0)
+                sqlite3_bind_blob(stmt, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(stmt);
+            ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (!ok)
+        qWarning("%s", sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
 
 class TestDefaultsStore : public QObject
 {
@@ -519,6 +572,235 @@ private slots:
         QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "3", "]" }));
         DefaultsStore reopened(path);
         QCOMPARE(reopened.data(QStringLiteral("notes")), QByteArray("[3]"));
+    }
+
+    // Stores of a layout this version cannot bring up to date where they lie (a file of
+    // the first layout, as the sqlite3 shell writes it, in a read-only folder or as a
+    // read-only file; a newer layout without values in parts) are read all the same: the
+    // notes show, with the notice that they cannot be changed.
+    void layoutsThatCannotBeUpgradedAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<DefaultsStore::Failure>("failure");
+        const QByteArray firstLayout = "CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                       "value BLOB NOT NULL);";
+        const QByteArray newerLayout = "PRAGMA user_version = 9; CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, "
+                                       "type INTEGER NOT NULL, value BLOB NOT NULL, origin TEXT);";
+        QTest::newRow("first layout, read-only folder") << firstLayout << "folder" << DefaultsStore::Failure::ReadOnly;
+        QTest::newRow("first layout in WAL mode, read-only folder")
+            << "PRAGMA journal_mode=WAL;" + firstLayout << "folder" << DefaultsStore::Failure::ReadOnly;
+        QTest::newRow("first layout, read-only file") << firstLayout << "file" << DefaultsStore::Failure::ReadOnly;
+        QTest::newRow("newer layout without parts") << newerLayout << "" << DefaultsStore::Failure::NewerLayout;
+        QTest::newRow("newer layout without parts, read-only folder")
+            << newerLayout << "folder" << DefaultsStore::Failure::NewerLayout;
+    }
+    void layoutsThatCannotBeUpgradedAreRead()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QString, readOnly);
+        QFETCH(DefaultsStore::Failure, failure);
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const QString path = disk.filePath(QStringLiteral("defaults.sqlite3"));
+        const QByteArray notes = StoredForm::encodeNotes(notesTitled({ "first", "second" }));
+        QVERIFY(execOn(path, schema + "INSERT INTO defaults(key, type, value) VALUES('notes', 0, ?1);", notes));
+        QVERIFY(execOn(path, "INSERT INTO defaults(key, type, value) VALUES('selectedLanguage', 1, CAST('ru' AS BLOB))"));
+        const QString immutable = QStringLiteral("chattr");
+        if (readOnly == QLatin1String("folder"))
+            QVERIFY(disk.setReadOnly(true));
+        else if (readOnly == QLatin1String("file")
+                 && QProcess::execute(immutable, { QStringLiteral("+i"), path }) != 0)
+            QSKIP("cannot make the file immutable here");
+        const auto writable = qScopeGuard([&] {
+            disk.setReadOnly(false);
+            if (readOnly == QLatin1String("file"))
+                QProcess::execute(immutable, { QStringLiteral("-i"), path });
+        });
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be written now")));
+        DefaultsStore store(path);
+        QVERIFY(store.isOpen());
+        QCOMPARE(store.failure(), failure);
+        QCOMPARE(store.data(QStringLiteral("notes")), notes);
+        QCOMPARE(store.text(QStringLiteral("selectedLanguage")), QStringLiteral("ru"));
+        QCOMPARE(store.readParts(QStringLiteral("notes"), [](auto &, auto &) { return true; }),
+                 DefaultsStore::PartsRead::NotParted);
+        NoteStore noteStore(store);
+        noteStore.loadNotes();
+        QCOMPARE(titlesOf(noteStore.notes()), QStringList({ "first", "second" }));
+        QVERIFY(!noteStore.notesUnreadable());
+        QCOMPARE(noteStore.storageProblem(), failure == DefaultsStore::Failure::NewerLayout
+                                                 ? NoteStore::StorageProblem::NewerVersion
+                                                 : NoteStore::StorageProblem::ReadOnly);
+    }
+
+    // In a read-only folder whose WAL holds a note and which has no index (-shm), the file
+    // can only be read as it lies, without that note. Once the folder can be written, the
+    // list is read again before it is saved: the hidden note and the one added meanwhile
+    // are both kept.
+    void staleReadOnlyViewNeverOverwritesNewerNotes()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP("mounting a small tmpfs is not allowed here");
+        const QString path = disk.filePath(QStringLiteral("defaults.sqlite3"));
+        {
+            DefaultsStore first(path);
+            NoteStore writer(first);
+            writer.addNote(QStringLiteral("checkpointed"), QStringLiteral("in the file"), Category::builtIns().first());
+        }
+        {
+            // A second connection that leaves the WAL and its index behind when it closes
+            // keeps the next note in the WAL alone.
+            sqlite3 *holder = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &holder), SQLITE_OK);
+            QCOMPARE(sqlite3_db_config(holder, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(holder, "SELECT count(*) FROM defaults", nullptr, nullptr, nullptr), SQLITE_OK);
+            {
+                DefaultsStore second(path);
+                NoteStore writer(second);
+                writer.loadNotes();
+                writer.addNote(QStringLiteral("only in the WAL"), QString(), Category::builtIns().first());
+                QVERIFY(!writer.hasUnsavedChanges());
+            }
+            sqlite3_close(holder);
+        }
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+        QVERIFY(disk.setReadOnly(true));
+        const auto writable = qScopeGuard([&] { disk.setReadOnly(false); });
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        DefaultsStore defaults(path);
+        QSignalSpy outdated(&defaults, &DefaultsStore::valuesOutdated);
+        NoteStore store(defaults);
+        store.loadNotes();
+        QCOMPARE(titlesOf(store.notes()), QStringList { "checkpointed" }); // the WAL could not be read
+        QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::ReadOnly);
+        store.addNote(QStringLiteral("added while read-only"), QString(), Category::builtIns().first());
+        QVERIFY(store.hasUnsavedChanges());
+
+        QVERIFY(disk.setReadOnly(false));
+        QTRY_VERIFY_WITH_TIMEOUT(!store.hasUnsavedChanges(), 20000);
+        QCOMPARE(outdated.count(), 1);
+        QVERIFY(outdated.first().first().toStringList().contains(QStringLiteral("notes")));
+        QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::None);
+        const QStringList expected { "checkpointed", "only in the WAL", "added while read-only" };
+        QCOMPARE(titlesOf(store.notes()), expected);
+        DefaultsStore reread(path);
+        NoteStore check(reread);
+        check.loadNotes();
+        QCOMPARE(titlesOf(check.notes()), expected);
+    }
+
+    // Another program deletes or replaces the file (or its WAL) under the open store: the
+    // next save notices, says so, opens the file now at the path and saves there what is
+    // shown, merged with what that file holds. Nothing committed is written into a file
+    // nobody will read again.
+    void replacedFileIsNoticedAndWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("file, WAL and index deleted") << "delete" << QStringList { "a", "b", "c" };
+        QTest::newRow("WAL and index deleted") << "delete-wal" << QStringList { "a", "b", "c" };
+        QTest::newRow("replaced by another store") << "replace" << QStringList { "x", "a", "b", "c" };
+    }
+    void replacedFileIsNoticedAndWrittenAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.sqlite3"));
+        const QString other = dir.filePath(QStringLiteral("other.sqlite3"));
+        {
+            DefaultsStore otherStore(other);
+            NoteStore writer(otherStore);
+            writer.addNote(QStringLiteral("x"), QString(), Category::builtIns().first());
+        }
+        DefaultsStore defaults(path);
+        NoteStore store(defaults);
+        store.loadNotes();
+        store.loadCategories();
+        store.addNote(QStringLiteral("a"), QString(), Category::builtIns().first());
+        store.addNote(QStringLiteral("b"), QString(), Category::builtIns().first());
+        QVERIFY(!store.hasUnsavedChanges());
+        QVERIFY(!store.storeFileReplaced());
+        QSignalSpy status(&store, &NoteStore::storageStatusChanged);
+
+        const QStringList companions { QStringLiteral("-wal"), QStringLiteral("-shm") };
+        for (const QString &suffix : companions)
+            QVERIFY(QFile::remove(path + suffix));
+        if (change == QLatin1String("delete"))
+            QVERIFY(QFile::remove(path));
+        else if (change == QLatin1String("replace"))
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("deleted or replaced")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not written before it is read again")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not save")));
+        store.addNote(QStringLiteral("c"), QString(), Category::builtIns().first());
+        QTRY_VERIFY(!store.hasUnsavedChanges());
+        QVERIFY(store.storeFileReplaced());
+        QVERIFY(status.count() > 0);
+        QCOMPARE(store.storageProblem(), NoteStore::StorageProblem::None);
+        QCOMPARE(titlesOf(store.notes()), expected);
+        DefaultsStore reread(path);
+        NoteStore check(reread);
+        check.loadNotes();
+        QCOMPARE(titlesOf(check.notes()), expected);
+        QVERIFY(reread.data(QStringLiteral("categories")).has_value());
+    }
+
+    // Notes are their owner's alone: under the usual umask 022 the folders the store makes
+    // are 0700 and its file, WAL and index 0600; a folder and files that others could read
+    // are tightened when the store opens them, and so is a damaged file it sets aside.
+    void filesArePrivateWhateverTheUmask_data()
+    {
+        QTest::addColumn<QString>("setUp");
+        QTest::newRow("new folders") << "new";
+        QTest::newRow("existing folder and files") << "existing";
+        QTest::newRow("damaged file set aside") << "damaged";
+    }
+    void filesArePrivateWhateverTheUmask()
+    {
+        QFETCH(QString, setUp);
+        const mode_t umaskBefore = ::umask(022);
+        const auto restore = qScopeGuard([&] { ::umask(umaskBefore); });
+        QTemporaryDir dir;
+        const QString parent = dir.filePath(QStringLiteral("share"));
+        const QString folder = parent + QStringLiteral("/Plovi.Notes");
+        const QString path = folder + QStringLiteral("/defaults.sqlite3");
+        const QString earlierDamaged = path + QStringLiteral(".damaged-20260101T000000Z");
+        if (setUp != QLatin1String("new")) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(modeOf(folder), 0755);
+            QFile file(setUp == QLatin1String("damaged") ? path : earlierDamaged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a database");
+            file.close();
+            QCOMPARE(modeOf(file.fileName()), 0644);
+            if (setUp == QLatin1String("existing")) {
+                QVERIFY(execOn(path, "PRAGMA journal_mode=WAL; CREATE TABLE t(x)"));
+                QCOMPARE(modeOf(path), 0644);
+            }
+        }
+        if (setUp == QLatin1String("damaged"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("moved to")));
+        DefaultsStore store(path);
+        QVERIFY(store.setData(QStringLiteral("notes"), "[1]"));
+        QCOMPARE(modeOf(folder), 0700);
+        if (setUp == QLatin1String("new"))
+            QCOMPARE(modeOf(parent), 0700);
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+            QCOMPARE(modeOf(path + suffix), 0600);
+        if (setUp == QLatin1String("existing"))
+            QCOMPARE(modeOf(earlierDamaged), 0600);
+        if (setUp == QLatin1String("damaged")) {
+            QVERIFY(!store.setAsidePath().isEmpty());
+            QCOMPARE(modeOf(store.setAsidePath()), 0600);
+        }
     }
 
     void databaseUsesWalAndLargePages()

@@ -429,7 +429,26 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
-    connect(&m_defaults, &DefaultsStore::writeStatusChanged, this, &NoteStore::updateStorageStatus);
+    connect(&m_defaults, &DefaultsStore::writeStatusChanged, this, [this] {
+        // A replaced file changes no problem or unsaved state, but has a notice of its own.
+        if (storeFileReplaced() && !m_toldFileReplaced) {
+            m_toldFileReplaced = true;
+            emit storageStatusChanged();
+        }
+        updateStorageStatus();
+    });
+    // What was read of a list is not what is stored now (read while the WAL was ignored, or
+    // from a file since replaced): read it again, keep what is only in memory after it, and
+    // save the result, right after the write that found out.
+    connect(&m_defaults, &DefaultsStore::valuesOutdated, this, [this](const QStringList &keys) {
+        for (auto [key, state] : { std::pair { notesKey, &m_notesState }, std::pair { categoriesKey, &m_categoriesState } }) {
+            if (keys.contains(QLatin1String(key))) {
+                state->unread = true;
+                state->unsaved = true;
+            }
+        }
+        QMetaObject::invokeMethod(this, &NoteStore::saveUnsaved, Qt::QueuedConnection);
+    });
     // Whatever could not be saved yet gets one more try before the process ends.
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &NoteStore::retrySaving);

@@ -53,6 +53,7 @@ class NoteStore : public QObject
     Q_PROPERTY(StorageProblem storageProblem READ storageProblem NOTIFY storageStatusChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY storageStatusChanged)
     Q_PROPERTY(QString setAsidePath READ setAsidePath CONSTANT)
+    Q_PROPERTY(bool storeFileReplaced READ storeFileReplaced NOTIFY storageStatusChanged)
     Q_PROPERTY(bool notesUnreadable READ notesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool categoriesUnreadable READ categoriesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
@@ -120,6 +121,9 @@ public:
     StorageProblem storageProblem() const;
     bool hasUnsavedChanges() const;
     QString setAsidePath() const;
+    // Whether another program deleted or replaced the notes file while the app had it open;
+    // what the app shows was then saved to the file now in its place.
+    bool storeFileReplaced() const { return m_defaults.fileWasReplaced(); }
     // Whether a stored list could not be read and its kept copy has not been recovered.
     bool notesUnreadable() const { return m_keptNotes.has_value(); }
     bool categoriesUnreadable() const { return m_keptCategories.has_value(); }
@@ -240,4 +244,5 @@ private:
     int m_retryDelayMs = 0;
     StorageProblem m_lastProblem = StorageProblem::None;
     bool m_lastUnsaved = false;
+    bool m_toldFileReplaced = false;
 };

@@ -4,7 +4,8 @@ import Plovi
 
 // Short notices about the notes file, above the home list: a save that failed (why, and
 // that the changes are kept and will be saved), a file that cannot be written at all, a
-// newer file that can only be read, a damaged file that was set aside, and stored lists
+// newer file that can only be read, a damaged file that was set aside, a file another
+// program deleted or replaced (the notes were saved to the one now there), and stored lists
 // that could not be read, with a Recover action. They take room in the layout instead of
 // covering the list, and each one can be dismissed.
 ColumnLayout {
@@ -16,6 +17,7 @@ ColumnLayout {
     // The status whose notice was dismissed; a new status brings a notice back.
     property string dismissedStorageStatus: ""
     property bool isSetAsideDismissed: false
+    property bool isReplacedDismissed: false
     property bool isUnreadableDismissed: false
     // What the last recovery did, shown until dismissed.
     property string recoveryResult: ""
@@ -52,11 +54,12 @@ ColumnLayout {
 
     readonly property bool showsStorage: storageText !== "" && dismissedStorageStatus !== storageStatus
     readonly property bool showsSetAside: setAsidePath !== "" && !isSetAsideDismissed
+    readonly property bool showsReplaced: !!noteStore && noteStore.storeFileReplaced && !isReplacedDismissed
     readonly property bool showsUnreadable: unreadableText !== "" && !isUnreadableDismissed
     readonly property bool showsRecovery: recoveryResult !== ""
 
     spacing: Theme.spacing
-    visible: showsStorage || showsSetAside || showsUnreadable || showsRecovery
+    visible: showsStorage || showsSetAside || showsReplaced || showsUnreadable || showsRecovery
 
     Notice {
         id: storageNotice
@@ -72,6 +75,14 @@ ColumnLayout {
         visible: root.showsSetAside
         text: qsTrId("damaged_file_set_aside").arg(root.setAsidePath)
         onDismissed: root.isSetAsideDismissed = true
+    }
+
+    Notice {
+        id: replacedNotice
+        objectName: "replacedNotice"
+        visible: root.showsReplaced
+        text: qsTrId("store_file_replaced")
+        onDismissed: root.isReplacedDismissed = true
     }
 
     Notice {

@@ -139,6 +139,10 @@
         <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
         <translation>Эти заметки сохранены более новой версией Plovi.Notes. Здесь их можно читать, но изменения не сохранятся и пропадут при выходе.</translation>
     </message>
+    <message id="store_file_replaced">
+        <source>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</source>
+        <translation>Файл заметок был удалён или заменён другой программой, пока приложение работало с ним. Ваши заметки и категории в том виде, как они показаны здесь, сохранены в файл, который теперь на его месте.</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>Файл заметок был повреждён. Он отложен и сохранён как %1, начат новый файл.</translation>

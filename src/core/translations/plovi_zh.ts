@@ -139,6 +139,10 @@
         <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
         <translation>这些笔记由更新版本的 Plovi.Notes 保存。您可以在此阅读，但更改无法保存，退出时将丢失。</translation>
     </message>
+    <message id="store_file_replaced">
+        <source>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</source>
+        <translation>应用打开笔记文件期间，该文件被其他程序删除或替换。此处显示的笔记和类别已保存到现在位于该位置的文件中。</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>笔记文件已损坏。它已被移到一旁并保存为 %1，并已新建一个文件。</translation>
