@@ -12,10 +12,12 @@
 #include "notestore.h"
 #include "storedform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -668,8 +670,18 @@ struct Cut
 
 // One round: a fresh file, a workload of `operations` store operations during which the
 // power fails, then the cut, and a check of what is left.
+// Another program opens the file read-write, reads and closes it, with the real VFS of its
+// own process: were the store's locks gone, it would checkpoint the WAL and delete it.
+void openFromAnotherProcess(const QString &path)
+{
+    QProcess::execute(QCoreApplication::applicationFilePath(), { QStringLiteral("--open-and-close"), path });
+}
+
+// With `outsideOpener`, the store is closed and opened again early on (so that it opens a
+// file that is already there), and another process opens and closes the file right after
+// that and again halfway through.
 RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool unreadableStart, int operations,
-                     const Cut &cut)
+                     const Cut &cut, bool outsideOpener = false)
 {
     QTemporaryDir dir(scratchFolder());
     if (!dir.isValid())
@@ -713,6 +725,10 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
             op = kind < 35 ? Add : kind < 60 ? Update : kind < 75 ? Delete : kind < 90 ? AddCategory : Restart;
             if ((op == Update || op == Delete) && next.notes.isEmpty())
                 op = Add;
+            if (outsideOpener && k == 1)
+                op = Restart;
+            if (outsideOpener && k == operations / 2 && !vfs.isCut())
+                openFromAnotherProcess(path);
             if (op == Restart && vfs.isCut())
                 break;
             const bool savesNotes = op == Add || op == Update || op == Delete;
@@ -763,6 +779,8 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
                 store = std::make_unique<NoteStore>(*defaults);
                 store->loadNotes();
                 store->loadCategories();
+                if (outsideOpener && !vfs.isCut())
+                    openFromAnotherProcess(path);
                 continue; // it changes nothing stored
 
             }
@@ -832,18 +850,22 @@ private slots:
     {
         QTest::addColumn<Loss>("loss");
         QTest::addColumn<bool>("unreadableStart");
-        QTest::newRow("unsynced writes lost") << Loss::Unsynced << false;
-        QTest::newRow("some blocks reach the disk") << Loss::SomeBlocks << false;
-        QTest::newRow("last block torn") << Loss::TornBlock << false;
-        QTest::newRow("unsynced writes lost, unreadable notes first") << Loss::Unsynced << true;
-        QTest::newRow("some blocks reach the disk, unreadable notes first") << Loss::SomeBlocks << true;
-        QTest::newRow("last block torn, unreadable notes first") << Loss::TornBlock << true;
+        QTest::addColumn<bool>("outsideOpener");
+        QTest::newRow("unsynced writes lost") << Loss::Unsynced << false << false;
+        QTest::newRow("some blocks reach the disk") << Loss::SomeBlocks << false << false;
+        QTest::newRow("last block torn") << Loss::TornBlock << false << false;
+        QTest::newRow("unsynced writes lost, unreadable notes first") << Loss::Unsynced << true << false;
+        QTest::newRow("some blocks reach the disk, unreadable notes first") << Loss::SomeBlocks << true << false;
+        QTest::newRow("last block torn, unreadable notes first") << Loss::TornBlock << true << false;
+        QTest::newRow("some blocks reach the disk, another process opens the file")
+            << Loss::SomeBlocks << false << true;
     }
 
     void powerCutKeepsEveryReportedChange()
     {
         QFETCH(Loss, loss);
         QFETCH(bool, unreadableStart);
+        QFETCH(bool, outsideOpener);
         const QByteArray seedText = qgetenv("PLOVI_POWERLOSS_SEED");
         const quint32 seed = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
         QRandomGenerator random(seed);
@@ -854,7 +876,7 @@ private slots:
         // A first round where the power fails only once the store is closed shows how many
         // file changes a round makes; half the cuts fall anywhere in that range or just after.
         QStringList failures;
-        const RoundResult whole = runRound(vfs, random, loss, unreadableStart, operations, Cut {});
+        const RoundResult whole = runRound(vfs, random, loss, unreadableStart, operations, Cut {}, outsideOpener);
         if (!whole.failure.isEmpty())
             failures << QStringLiteral("round 0 (cut after closing): ") + whole.failure;
         QVERIFY(whole.changes > operations);
@@ -871,7 +893,7 @@ private slots:
                 cut.operation = unreadableStart ? int(Cut::FirstNotesSave) : int(random.bounded(operations));
                 cut.changeOfOperation = 1 + random.bounded(8);
             }
-            const RoundResult result = runRound(vfs, random, loss, unreadableStart, operations, cut);
+            const RoundResult result = runRound(vfs, random, loss, unreadableStart, operations, cut, outsideOpener);
             cutsInside += result.cutInside ? 1 : 0;
             if (!result.failure.isEmpty())
                 failures << QStringLiteral("round %1 (%2): %3").arg(round).arg(cut.text(), result.failure);
@@ -888,6 +910,21 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPowerLoss)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--open-and-close") == 0) {
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM defaults", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        return rc == SQLITE_OK ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestPowerLoss test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_powerloss.moc"
