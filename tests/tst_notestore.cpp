@@ -10,6 +10,8 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+Q_DECLARE_METATYPE(CaseRules)
+
 namespace {
 const QString notesKey = QStringLiteral("notes");
 const QString categoriesKey = QStringLiteral("categories");
@@ -48,7 +50,11 @@ class TestNoteStore : public QObject
 private slots:
     void initTestCase() { FaultyVfs::install(); }
     void init() { m_defaults = std::make_unique<TemporaryDefaults>(); }
-    void cleanup() { m_defaults.reset(); }
+    void cleanup()
+    {
+        m_defaults.reset();
+        NoteQuery::setLocale(std::nullopt);
+    }
 
     void freshStore()
     {
@@ -246,29 +252,58 @@ private slots:
         QCOMPARE(store.searchPositions(query).size(), found.size());
     }
 
-    // Folding takes shortcuts for common text; they must give what full case folding and
-    // composing give, for every UTF-16 unit alone and in random mixes of units that
-    // compose, decompose, fold to several units or lie outside the Basic Multilingual Plane.
+    // Folding takes shortcuts for common text; they must give what the plain definition
+    // gives (decompose, drop a dot above that sits on an i, fold case fully by the locale's
+    // rules, compose), for every UTF-16 unit alone and in random mixes of units that
+    // compose, decompose, fold to several units, fold by the Turkic rules or lie outside the
+    // Basic Multilingual Plane.
     void foldAgreesWithFullFoldingAndComposing_data()
     {
         QTest::addColumn<bool>("mixes");
-        QTest::newRow("every unit alone") << false;
-        QTest::newRow("random mixes") << true;
+        QTest::addColumn<CaseRules>("rules");
+        QTest::newRow("every unit alone") << false << CaseRules::Unicode;
+        QTest::newRow("random mixes") << true << CaseRules::Unicode;
+        QTest::newRow("every unit alone, Turkic") << false << CaseRules::Turkic;
+        QTest::newRow("random mixes, Turkic") << true << CaseRules::Turkic;
     }
     void foldAgreesWithFullFoldingAndComposing()
     {
         QFETCH(bool, mixes);
-        const auto reference = [](const QString &text) {
+        QFETCH(CaseRules, rules);
+        const auto reference = [rules](const QString &text) {
             UErrorCode status = U_ZERO_ERROR;
-            QString folded(text.size() * 3 + 8, Qt::Uninitialized);
+            const auto normalize = [&](const UNormalizer2 *normalizer, const QString &in) {
+                QString out(in.size() * 4 + 8, Qt::Uninitialized);
+                out.resize(unorm2_normalize(normalizer, reinterpret_cast<const UChar *>(in.constData()),
+                                            int32_t(in.size()), reinterpret_cast<UChar *>(out.data()),
+                                            int32_t(out.size()), &status));
+                return out;
+            };
+            QList<uint> decomposed = normalize(unorm2_getNFDInstance(&status), text).toUcs4();
+            for (qsizetype k = 0; k < decomposed.size(); ++k) {
+                if (decomposed[k] != 0x0307)
+                    continue;
+                qsizetype base = k - 1;
+                while (base >= 0 && u_getCombiningClass(UChar32(decomposed[base])) != 0
+                       && u_getCombiningClass(UChar32(decomposed[base])) != 230)
+                    --base;
+                if (base >= 0 && (decomposed[base] == 'i' || decomposed[base] == 'I' || decomposed[base] == 0x0131)) {
+                    decomposed[base] = 'i';
+                    decomposed.removeAt(k--);
+                }
+            }
+            QString dotless; // not by QString::fromUcs4(), which drops a leading U+FEFF
+            for (const uint c : std::as_const(decomposed)) {
+                if (QChar::requiresSurrogates(c))
+                    dotless += QChar(QChar::highSurrogate(c));
+                dotless += QChar(QChar::requiresSurrogates(c) ? QChar::lowSurrogate(c) : char16_t(c));
+            }
+            QString folded(dotless.size() * 3 + 8, Qt::Uninitialized);
             folded.resize(u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), int32_t(folded.size()),
-                                        reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()),
-                                        U_FOLD_CASE_DEFAULT, &status));
-            QString composed(folded.size() * 3 + 8, Qt::Uninitialized);
-            composed.resize(unorm2_normalize(unorm2_getNFCInstance(&status),
-                                             reinterpret_cast<const UChar *>(folded.constData()), int32_t(folded.size()),
-                                             reinterpret_cast<UChar *>(composed.data()), int32_t(composed.size()),
-                                             &status));
+                                        reinterpret_cast<const UChar *>(dotless.constData()), int32_t(dotless.size()),
+                                        rules == CaseRules::Turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT,
+                                        &status));
+            const QString composed = normalize(unorm2_getNFCInstance(&status), folded);
             return U_SUCCESS(status) ? composed : QStringLiteral("<error>");
         };
         if (!mixes) {
@@ -276,14 +311,14 @@ private slots:
                 if (QChar::isSurrogate(c))
                     continue;
                 const QString text { QChar(char16_t(c)) };
-                if (NoteStore::fold(text) != reference(text))
+                if (NoteQuery::fold(text, rules) != reference(text))
                     QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
             }
             return;
         }
-        const QString pool = QStringLiteral("aZé\u00C9ßẞİıΣσςΆ\u0301\u0306\u0308иЙЁѐ\u0400ﬁ\u212A\u212BÅ"
-                                            "中文笔Ａｂᄀ\u1161\u11A8가각ำ\u0E33\u0344\u0F73ǅ")
-                                 + QString::fromUcs4(U"\U00010400\U00010428\U0001D400", 3);
+        const QString pool = QStringLiteral("aZé\u00C9ßẞİıIiΣσςΆ\u0301\u0306\u0308\u0307\u0323иЙЁѐ\u0400ﬁ\u212A\u212BÅ"
+                                            "中文笔Ａｂᄀ\u1161\u11A8가각ำ\u0E33\u0344\u0F73ǅ\u0345ᾴᾼα")
+                                 + QString::fromUcs4(U"\U00010400\U00010428\U0001D400\U0001D165", 4);
         const QList<uint> units = pool.toUcs4();
         QRandomGenerator random(7);
         for (int i = 0; i < 100000; ++i) {
@@ -293,16 +328,66 @@ private slots:
                 const char32_t c = units[int(random.bounded(units.size()))];
                 text += QString::fromUcs4(&c, 1);
             }
-            if (NoteStore::fold(text) != reference(text))
-                QFAIL(qPrintable(QStringLiteral("\"%1\": %2 instead of %3").arg(text, NoteStore::fold(text), reference(text))));
+            if (NoteQuery::fold(text, rules) != reference(text))
+                QFAIL(qPrintable(QStringLiteral("\"%1\": %2 instead of %3").arg(text, NoteQuery::fold(text, rules), reference(text))));
+        }
+    }
+
+    // Texts that differ only in how they are composed (precomposed letters, marks in
+    // another order, the iota subscript U+0345 beside other marks) fold alike, so each
+    // finds the other; random texts of letters and marks against their decomposed and
+    // composed forms.
+    void canonicallyEquivalentTextsFoldAlike_data()
+    {
+        QTest::addColumn<CaseRules>("rules");
+        QTest::newRow("Unicode") << CaseRules::Unicode;
+        QTest::newRow("Turkic") << CaseRules::Turkic;
+    }
+    void canonicallyEquivalentTextsFoldAlike()
+    {
+        QFETCH(CaseRules, rules);
+        const QList<uint> units = QStringLiteral("aAαΑηΩωιIiıİeEoO\u0345\u0301\u0300\u0313\u0314\u0342\u0307\u0323"
+                                                 "\u0327\u0308\u0306ᾴᾼῼᾀἀἄᾄΐ")
+                                      .toUcs4();
+        const auto normalize = [](const UNormalizer2 *normalizer, const QString &in) {
+            UErrorCode status = U_ZERO_ERROR;
+            QString out(in.size() * 4 + 8, Qt::Uninitialized);
+            out.resize(unorm2_normalize(normalizer, reinterpret_cast<const UChar *>(in.constData()), int32_t(in.size()),
+                                        reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), &status));
+            return U_SUCCESS(status) ? out : QString();
+        };
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2 *nfd = unorm2_getNFDInstance(&status);
+        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+        QVERIFY(U_SUCCESS(status));
+        QRandomGenerator random(17);
+        for (int i = 0; i < 50000; ++i) {
+            QString text;
+            for (int k = 1 + int(random.bounded(6)); k > 0; --k)
+                text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&units[int(random.bounded(units.size()))]), 1);
+            const QString folded = NoteQuery::fold(text, rules);
+            for (const QString &equivalent : { normalize(nfd, text), normalize(nfc, text) }) {
+                QVERIFY2(NoteQuery::fold(equivalent, rules) == folded,
+                         qPrintable(QStringLiteral("\"%1\" and \"%2\"").arg(text, equivalent)));
+                QVERIFY2(NoteQuery(equivalent, rules).matches(folded),
+                         qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(equivalent, text)));
+            }
         }
     }
 
     // A text that folds in place is searched as it is; the result must be what the folded
-    // copy gives, for queries cut from the text in other cases and for random ones.
+    // copy gives, for queries cut from the text in other cases and for random ones, by
+    // either case rules.
+    void searchInPlaceAgreesWithFoldedCopies_data()
+    {
+        QTest::addColumn<CaseRules>("rules");
+        QTest::newRow("Unicode") << CaseRules::Unicode;
+        QTest::newRow("Turkic") << CaseRules::Turkic;
+    }
     void searchInPlaceAgreesWithFoldedCopies()
     {
-        const QString pool = QStringLiteral("aAbBzZ  éÉσΣςθΘϑϴиИйЙёЁ中文ｂＢ\u0903ßﬁ\u0301");
+        QFETCH(CaseRules, rules);
+        const QString pool = QStringLiteral("aAbBzZ  éÉσΣςθΘϑϴиИйЙёЁ中文IiİıｂＢ\u0903ßﬁ\u0301");
         QRandomGenerator random(99);
         int inPlace = 0;
         for (int i = 0; i < 20000; ++i) {
@@ -324,11 +409,11 @@ private slots:
                 for (int k = 1 + int(random.bounded(3)); k > 0; --k)
                     query += pool[int(random.bounded(pool.size()))];
             }
-            if (!NoteStore::foldsInPlace(text))
+            if (!NoteQuery::foldsInPlace(text, rules))
                 continue;
             ++inPlace;
-            const NoteQuery noteQuery(query);
-            QVERIFY2(noteQuery.matchesInPlace(text) == noteQuery.matches(NoteStore::fold(text)),
+            const NoteQuery noteQuery(query, rules);
+            QVERIFY2(noteQuery.matchesInPlace(text) == noteQuery.matches(NoteQuery::fold(text, rules)),
                      qPrintable(QStringLiteral("\"%1\" in \"%2\"").arg(query, text)));
         }
         QVERIFY(inPlace > 5000);
@@ -369,41 +454,93 @@ private slots:
         }
     }
 
-    // Case is folded fully and canonically equivalent texts match, in either direction,
-    // also outside the Basic Multilingual Plane; accents still matter.
+    // Case is folded fully by the case rules of the device's locale, and canonically
+    // equivalent texts match, in either direction, also outside the Basic Multilingual Plane;
+    // accents still matter.
     void searchMatchesWhatAUserExpects_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("found");
-        QTest::newRow("latin") << "Hello World" << "WORLD" << true;
-        QTest::newRow("cyrillic ё") << "Ёлка" << "ёЛ" << true;
-        QTest::newRow("sharp s in the query") << "STRASSE" << "ß" << true;
-        QTest::newRow("sharp s in the text") << "Straße" << "STRASSE" << true;
-        QTest::newRow("ligature") << "ﬁle" << "FI" << true;
-        QTest::newRow("dotted I keeps its dot") << "İstanbul" << "istanbul" << false;
-        QTest::newRow("kelvin sign") << "\u212A" << "k" << true;
-        QTest::newRow("deseret") << "𐐀𐐁" << "𐐨" << true;
-        QTest::newRow("cjk") << "中文笔记" << "笔记" << true;
-        QTest::newRow("fullwidth") << "ＡＢＣ" << "ａｂ" << true;
-        QTest::newRow("decomposed query, composed text") << "Café" << "CAFE\u0301" << true;
-        QTest::newRow("composed query, decomposed text") << "Cafe\u0301" << "café" << true;
-        QTest::newRow("accent matters, composed") << "café" << "cafe" << false;
-        QTest::newRow("accent matters, decomposed") << "cafe\u0301 au lait" << "cafe" << false;
-        QTest::newRow("mark with no composed form") << "q\u0303 q" << "q q" << false;
-        QTest::newRow("later match without a mark") << "cafe\u0301 and cafe" << "CAFE" << true;
-        QTest::newRow("cyrillic й composed and decomposed") << "Йогурт" << "и\u0306ог" << true;
+        QTest::newRow("latin") << "Hello World" << "WORLD" << "en_US" << true;
+        QTest::newRow("cyrillic ё") << "Ёлка" << "ёЛ" << "en_US" << true;
+        QTest::newRow("sharp s in the query") << "STRASSE" << "ß" << "en_US" << true;
+        QTest::newRow("sharp s in the text") << "Straße" << "STRASSE" << "en_US" << true;
+        QTest::newRow("ligature") << "ﬁle" << "FI" << "en_US" << true;
+        QTest::newRow("kelvin sign") << "\u212A" << "k" << "en_US" << true;
+        QTest::newRow("deseret") << "𐐀𐐁" << "𐐨" << "en_US" << true;
+        QTest::newRow("cjk") << "中文笔记" << "笔记" << "en_US" << true;
+        QTest::newRow("fullwidth") << "ＡＢＣ" << "ａｂ" << "en_US" << true;
+        QTest::newRow("decomposed query, composed text") << "Café" << "CAFE\u0301" << "en_US" << true;
+        QTest::newRow("composed query, decomposed text") << "Cafe\u0301" << "café" << "en_US" << true;
+        QTest::newRow("accent matters, composed") << "café" << "cafe" << "en_US" << false;
+        QTest::newRow("accent matters, decomposed") << "cafe\u0301 au lait" << "cafe" << "en_US" << false;
+        QTest::newRow("mark with no composed form") << "q\u0303 q" << "q q" << "en_US" << false;
+        QTest::newRow("later match without a mark") << "cafe\u0301 and cafe" << "CAFE" << "en_US" << true;
+        QTest::newRow("cyrillic й composed and decomposed") << "Йогурт" << "и\u0306ог" << "en_US" << true;
+        // Turkish and Azeri: I and ı are one letter, İ and i another.
+        QTest::newRow("Turkish dotless ı") << "KIŞ" << "kış" << "tr_TR" << true;
+        QTest::newRow("Turkish dotless ı in the query") << "kış günü" << "KIŞ" << "tr_TR" << true;
+        QTest::newRow("Turkish dotted İ") << "İstanbul" << "istanbul" << "tr_TR" << true;
+        QTest::newRow("Turkish dotted İ in the query") << "istanbul" << "İSTANBUL" << "tr_TR" << true;
+        QTest::newRow("Turkish I is not i") << "Istanbul" << "istanbul" << "tr_TR" << false;
+        QTest::newRow("Turkish i is not I") << "IRMAK" << "irmak" << "tr_TR" << false;
+        QTest::newRow("Turkish I written with a combining dot") << "I\u0307stanbul" << "istanbul" << "tr_TR" << true;
+        QTest::newRow("Azeri dotless ı") << "QIŞ" << "qış" << "az_AZ" << true;
+        QTest::newRow("Azeri dotted İ") << "İlham" << "ilham" << "az_AZ" << true;
+        // Elsewhere I and i are one letter and ı another; İ is found by i (its dot is the
+        // i's own), also written with a combining dot.
+        QTest::newRow("dotless ı is not i") << "KIŞ" << "kış" << "en_US" << false;
+        QTest::newRow("i is not dotless ı") << "kış" << "kis" << "ru_RU" << false;
+        QTest::newRow("I does not find dotless ı") << "ırmak" << "IRMAK" << "en_US" << false;
+        QTest::newRow("dotted capital I found by i") << "İstanbul" << "istanbul" << "en_US" << true;
+        QTest::newRow("dotted capital I found by I") << "İstanbul" << "ISTANBUL" << "ru_RU" << true;
+        QTest::newRow("I with a combining dot found by i") << "I\u0307stanbul" << "istanbul" << "zh_CN" << true;
+        QTest::newRow("dot below and above on I") << "I\u0323\u0307" << "\u1ECB" << "en_US" << true;
+        QTest::newRow("another mark before the dot keeps it") << "i\u0301\u0307" << "\u00ed" << "en_US" << false;
+        // The iota subscript (U+0345) folds to ι: precomposed and decomposed forms, marks in
+        // any order, are one text.
+        QTest::newRow("ypogegrammeni after the accent") << "\u03b1\u0345\u0301" << "\u1fb4" << "en_US" << true;
+        QTest::newRow("precomposed in the text") << "\u1fb4" << "\u03b1\u0345\u0301" << "en_US" << true;
+        QTest::newRow("capital with prosgegrammeni") << "\u1fbc" << "\u03b1\u0345" << "en_US" << true;
+        QTest::newRow("breathing and ypogegrammeni") << "\u1f80" << "\u0391\u0345\u0313" << "ru_RU" << true;
+        QTest::newRow("iota subscript under Turkic rules") << "\u03b1\u0345\u0301" << "\u1fb4" << "tr_TR" << true;
+        QTest::newRow("iota subscript is not another accent") << "\u1fb4" << "\u1fb2" << "en_US" << false;
     }
     void searchMatchesWhatAUserExpects()
     {
         QFETCH(QString, text);
         QFETCH(QString, query);
+        QFETCH(QString, locale);
         QFETCH(bool, found);
-        QCOMPARE(NoteQuery(query).matches(NoteStore::fold(text)), found);
+        const CaseRules rules = NoteQuery::rulesFor(QLocale(locale));
+        QCOMPARE(NoteQuery(query, rules).matches(NoteQuery::fold(text, rules)), found);
+        NoteQuery::setLocale(QLocale(locale));
         NoteStore store;
         store.addNote(text, QString(), Category::personal());
         store.addNote(QStringLiteral("other"), text, Category::work());
         QCOMPARE(store.searchNotes(query).size(), found ? 2 : 0);
+    }
+
+    // The search follows a change of the device's locale: texts folded before are folded
+    // again by the new rules.
+    void searchFollowsTheLocale()
+    {
+        NoteQuery::setLocale(QLocale(QStringLiteral("en_US")));
+        NoteStore store;
+        fill(store, { "KIŞ", "Istanbul", "İzmir" });
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("kış"))), QStringList {});
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("ist"))), QStringList { "Istanbul" });
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("izm"))), QStringList { "İzmir" });
+        NoteQuery::setLocale(QLocale(QStringLiteral("tr_TR")));
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("kış"))), QStringList { "KIŞ" });
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("ist"))), QStringList {});
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("ıst"))), QStringList { "Istanbul" });
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("izm"))), QStringList { "İzmir" });
+        NoteQuery::setLocale(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("kış"))), QStringList {});
+        QCOMPARE(titles(store.searchNotes(QStringLiteral("ist"))), QStringList { "Istanbul" });
     }
 
     void searchSeesUpdates()

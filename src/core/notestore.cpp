@@ -9,18 +9,9 @@
 #include <QLoggingCategory>
 #include <QThread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <bit>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,290 +21,14 @@
 
 Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
 
-namespace {
-
-// For each UTF-16 unit whose full case folding is one unit, where neither the unit nor its
-// folded form can be changed by composing normalization or combine with a neighbour (both
-// are "yes" for the composed quick check and combine with nothing before them): the folded
-// unit. 0 for every other unit. A text made of such units alone folds unit by unit and is
-// already composed; the table is taken from ICU itself, so the shortcut cannot disagree
-// with the full path.
-struct SimpleFolding
+QString NoteStore::fold(const QString &text)
 {
-    std::unique_ptr<char16_t[]> map;
-    // For each folded unit, the other units that fold to it.
-    QHash<char16_t, QVarLengthArray<char16_t, 2>> others;
-};
-
-const SimpleFolding &simpleFolding()
-{
-    static const SimpleFolding folding = [] {
-        SimpleFolding result { std::make_unique<char16_t[]>(0x10000), {} };
-        char16_t *map = result.map.get();
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-        if (U_FAILURE(status))
-            return result;
-        const auto stable = [&](UChar c) {
-            UErrorCode st = U_ZERO_ERROR;
-            return u_getCombiningClass(c) == 0 && unorm2_quickCheck(nfc, &c, 1, &st) == UNORM_YES
-                && U_SUCCESS(st);
-        };
-        for (char32_t c = 1; c < 0x10000; ++c) {
-            if (QChar::isSurrogate(c))
-                continue;
-            const UChar unit = UChar(c);
-            UChar folded[4];
-            UErrorCode st = U_ZERO_ERROR;
-            const int32_t length = u_strFoldCase(folded, 4, &unit, 1, U_FOLD_CASE_DEFAULT, &st);
-            if (U_FAILURE(st) || length != 1 || QChar::isSurrogate(folded[0]) || folded[0] == 0)
-                continue;
-            if (stable(unit) && stable(folded[0])) {
-                map[c] = char16_t(folded[0]);
-                if (map[c] != c)
-                    result.others[map[c]].append(char16_t(c));
-            }
-        }
-        return result;
-    }();
-    return folding;
-}
-
-const char16_t *simpleFoldTable()
-{
-    return simpleFolding().map.get();
-}
-
-// The units that fold to `folded` one to one.
-QVarLengthArray<char16_t, 4> unitsFoldingTo(char16_t folded)
-{
-    const SimpleFolding &folding = simpleFolding();
-    QVarLengthArray<char16_t, 4> units;
-    if (folding.map[folded] == folded)
-        units.append(folded);
-    if (const auto it = folding.others.constFind(folded); it != folding.others.cend())
-        units.append(it->constData(), it->size());
-    return units;
-}
-
-} // namespace
-
-NoteQuery::NoteQuery(const QString &text) : m_empty(text.isEmpty()), m_folded(NoteStore::fold(text))
-{
-    if (m_folded.isEmpty())
-        return;
-    m_firstUnits = unitsFoldingTo(m_folded.front().unicode());
-    m_lastUnits = unitsFoldingTo(m_folded.back().unicode());
+    return NoteQuery::fold(text, NoteQuery::currentRules());
 }
 
 bool NoteStore::foldsInPlace(QStringView text)
 {
-    const char16_t *table = simpleFoldTable();
-    for (const QChar c : text) {
-        if (!table[c.unicode()])
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
-// Whether a match that ends at `end` ends where a character ends: "cafe" is not in "café"
-// even when the accent is a combining mark of its own.
-bool endsACharacter(QStringView text, qsizetype end)
-{
-    if (end >= text.size())
-        return true;
-    char32_t next = text[end].unicode();
-    if (QChar::isHighSurrogate(next) && end + 1 < text.size())
-        next = QChar::surrogateToUcs4(char16_t(next), text[end + 1].unicode());
-    return !QChar::isMark(next);
-}
-
-// Tries `matchAt` at the places of `text` up to `last` where one of `firstUnits` stands and
-// one of `lastUnits` stands `length` - 1 units further on, eight places at a time, moving
-// `at` past the places tried; true as soon as `matchAt` is. The caller tries the last few
-// places (fewer than eight) itself.
-template <typename MatchAt>
-bool scanCandidates(const char16_t *text, qsizetype &at, qsizetype last, qsizetype length,
-                    const QVarLengthArray<char16_t, 4> &firstUnits, const QVarLengthArray<char16_t, 4> &lastUnits,
-                    MatchAt matchAt)
-{
-#if defined(__SSE2__)
-    const auto anyOf = [](__m128i block, const QVarLengthArray<char16_t, 4> &units) {
-        __m128i found = _mm_setzero_si128();
-        for (char16_t unit : units)
-            found = _mm_or_si128(found, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(unit))));
-        return found;
-    };
-    for (; at + 8 <= last + 1; at += 8) {
-        __m128i found = anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), firstUnits);
-        if (length > 1)
-            found = _mm_and_si128(
-                found, anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + length - 1)), lastUnits));
-        unsigned mask = unsigned(_mm_movemask_epi8(found));
-        while (mask) {
-            const int bit = std::countr_zero(mask);
-            if (matchAt(at + bit / 2))
-                return true;
-            mask &= ~(3u << bit);
-        }
-    }
-#else
-    Q_UNUSED(text);
-    Q_UNUSED(at);
-    Q_UNUSED(last);
-    Q_UNUSED(length);
-    Q_UNUSED(firstUnits);
-    Q_UNUSED(lastUnits);
-    Q_UNUSED(matchAt);
-#endif
-    return false;
-}
-
-} // namespace
-
-bool NoteQuery::matches(QStringView foldedText) const
-{
-    if (m_empty || m_folded.isEmpty())
-        return true;
-    const QStringView query(m_folded);
-    const qsizetype m = query.size();
-    const qsizetype last = foldedText.size() - m;
-    if (last < 0)
-        return false;
-    const char16_t *text = foldedText.utf16();
-    const char16_t *q = query.utf16();
-    const auto matchAt = [&](qsizetype at) {
-        return std::equal(q + 1, q + m, text + at + 1) && endsACharacter(foldedText, at + m);
-    };
-    // Candidates are the places where both the query's first and its last unit are found;
-    // the rest of the query is compared only there.
-    qsizetype at = 0;
-    if (m > 1 && scanCandidates(text, at, last, m, { q[0] }, { q[m - 1] }, matchAt))
-        return true;
-    // Elsewhere (and for the last few places) candidates are found by the first unit, a
-    // vectorised scan of its own.
-    const QChar firstChar(q[0]);
-    for (; at <= last; ++at) {
-        at = foldedText.indexOf(firstChar, at);
-        if (at < 0 || at > last)
-            return false;
-        if (matchAt(at))
-            return true;
-    }
-    return false;
-}
-
-bool NoteQuery::matchesInPlace(QStringView text) const
-{
-    if (m_empty || m_folded.isEmpty())
-        return true;
-    const qsizetype m = m_folded.size();
-    const qsizetype last = text.size() - m;
-    if (last < 0 || m_firstUnits.isEmpty() || m_lastUnits.isEmpty())
-        return false;
-    const char16_t *table = simpleFoldTable();
-    const char16_t *t = text.utf16();
-    const auto *q = reinterpret_cast<const char16_t *>(m_folded.utf16());
-    const auto matchAt = [&](qsizetype at) {
-        for (qsizetype j = 1; j < m; ++j) {
-            if (table[t[at + j]] != q[j])
-                return false;
-        }
-        return at + m >= text.size() || !QChar::isMark(table[t[at + m]]);
-    };
-    // Candidates are the places where a unit that folds to the query's first unit, and one
-    // that folds to its last, are found.
-    qsizetype at = 0;
-    if (scanCandidates(t, at, last, m, m_firstUnits, m_lastUnits, matchAt))
-        return true;
-    for (; at <= last; ++at) {
-        if (table[t[at]] == q[0] && matchAt(at))
-            return true;
-    }
-    return false;
-}
-
-QString NoteStore::fold(const QString &text)
-{
-    const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    // Plain ASCII needs at most lower-casing, and most text needs nothing: share it.
-    qsizetype i = 0;
-    bool hasUpper = false;
-    for (; i < size && begin[i] < 0x80; ++i)
-        hasUpper = hasUpper || (begin[i] >= 'A' && begin[i] <= 'Z');
-    if (i == size) {
-        if (!hasUpper)
-            return text;
-        QString lower = text;
-        char16_t *out = reinterpret_cast<char16_t *>(lower.data());
-        for (qsizetype k = 0; k < size; ++k) {
-            if (out[k] >= 'A' && out[k] <= 'Z')
-                out[k] = char16_t(out[k] + ('a' - 'A'));
-        }
-        return lower;
-    }
-    // Most other text (Cyrillic, Greek, CJK, precomposed Latin) folds unit by unit; the
-    // copy is made only when a unit changes.
-    {
-        const char16_t *table = simpleFoldTable();
-        QString result = text;
-        char16_t *out = nullptr;
-        qsizetype k = 0;
-        for (; k < size; ++k) {
-            const char16_t unit = begin[k];
-            const char16_t folded = table[unit];
-            if (!folded)
-                break;
-            if (folded != unit) {
-                if (!out)
-                    out = reinterpret_cast<char16_t *>(result.data());
-                out[k] = folded;
-            }
-        }
-        if (k == size)
-            return result;
-    }
-    // Full case folding (ß and "ss", ﬁ and "fi" compare equal), then the composed normal
-    // form, so that a precomposed é and e with a combining accent compare equal too.
-    UErrorCode status = U_ZERO_ERROR;
-    QString folded(size + size / 8 + 8, Qt::Uninitialized);
-    int32_t length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), int32_t(folded.size()), begin,
-                                   int32_t(size), U_FOLD_CASE_DEFAULT, &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        folded.resize(length);
-        length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), length, begin, int32_t(size),
-                               U_FOLD_CASE_DEFAULT, &status);
-    }
-    if (U_FAILURE(status))
-        return text.toCaseFolded();
-    folded.resize(length);
-    // Text that folding leaves as it is (lower-case Cyrillic, CJK) shares the original.
-    if (length == size && QStringView(folded) == QStringView(text)
-        && unorm2_spanQuickCheckYes(unorm2_getNFCInstance(&status), begin, int32_t(size), &status) == size
-        && U_SUCCESS(status))
-        return text;
-    status = U_ZERO_ERROR;
-    const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
-    const auto *chars = reinterpret_cast<const UChar *>(folded.constData());
-    if (U_FAILURE(status) || unorm2_spanQuickCheckYes(nfc, chars, length, &status) == length || U_FAILURE(status))
-        return folded;
-    QString composed(length + 8, Qt::Uninitialized);
-    int32_t composedLength = unorm2_normalize(nfc, chars, length, reinterpret_cast<UChar *>(composed.data()),
-                                              int32_t(composed.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        composed.resize(composedLength);
-        composedLength = unorm2_normalize(nfc, chars, length, reinterpret_cast<UChar *>(composed.data()),
-                                          composedLength, &status);
-    }
-    if (U_FAILURE(status))
-        return folded;
-    composed.resize(composedLength);
-    return composed;
+    return NoteQuery::foldsInPlace(text, NoteQuery::currentRules());
 }
 
 NoteStore::NoteStore(QObject *parent) : NoteStore(DefaultsStore::standard(), parent) { }
@@ -468,11 +183,12 @@ void NoteStore::prepareSearch()
 {
     const qsizetype count = m_notes.size();
     const int threads = std::max(1, std::min(QThread::idealThreadCount(), int(count / 2048)));
-    const auto prepare = [this](qsizetype from, qsizetype to) {
+    const CaseRules rules = NoteQuery::currentRules();
+    const auto prepare = [this, rules](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             Derived &d = m_derived[i];
-            if (!d.prepared)
-                fillFolded(d, m_notes[i]);
+            if (d.foldedBy != rules)
+                fillFolded(d, m_notes[i], rules);
         }
     };
     if (threads == 1) {
@@ -488,19 +204,22 @@ void NoteStore::prepareSearch()
         worker.join();
 }
 
-void NoteStore::fillFolded(Derived &d, const Note &note)
+void NoteStore::fillFolded(Derived &d, const Note &note, CaseRules rules)
 {
-    d.foldedTitle = foldsInPlace(note.title) ? QString() : fold(note.title);
-    d.foldedContent = foldsInPlace(note.content) ? QString() : fold(note.content);
+    const auto folded = [rules](const QString &text) {
+        return NoteQuery::foldsInPlace(text, rules) ? QString() : NoteQuery::fold(text, rules);
+    };
+    d.foldedTitle = folded(note.title);
+    d.foldedContent = folded(note.content);
     // A text that folds to a null string (an empty one) is read in place as well.
-    d.prepared = true;
+    d.foldedBy = rules;
 }
 
-const NoteStore::Derived &NoteStore::derived(int position) const
+const NoteStore::Derived &NoteStore::derived(int position, CaseRules rules) const
 {
     Derived &d = m_derived[position];
-    if (!d.prepared)
-        fillFolded(d, m_notes[position]);
+    if (d.foldedBy != rules)
+        fillFolded(d, m_notes[position], rules);
     return d;
 }
 
@@ -596,7 +315,7 @@ bool NoteStore::noteMatches(int position, const NoteQuery &query) const
 {
     if (query.isEmpty())
         return true;
-    const Derived &d = derived(position);
+    const Derived &d = derived(position, query.rules());
     const Note &note = m_notes[position];
     const auto matches = [&](const QString &text, const QString &folded) {
         return folded.isNull() ? query.matchesInPlace(text) : query.matches(folded);

@@ -2,6 +2,7 @@
 
 #include "defaultsstore.h"
 #include "note.h"
+#include "notequery.h"
 
 #include <QList>
 #include <QObject>
@@ -14,27 +15,6 @@
 #include <memory>
 #include <optional>
 
-
-// A search text prepared once (case-folded, with its matcher) so that one pass over the
-// notes costs one substring scan per title and body.
-class NoteQuery
-{
-public:
-    explicit NoteQuery(const QString &text);
-    bool isEmpty() const { return m_empty; }
-    // Whether the query is in a text folded by NoteStore::fold().
-    bool matches(QStringView foldedText) const;
-    // The same for a text as it is, one that NoteStore::foldsInPlace() accepts: its units
-    // are folded one by one while it is scanned, so no folded copy is needed.
-    bool matchesInPlace(QStringView text) const;
-
-private:
-    bool m_empty;
-    QString m_folded;
-    // The units that fold to the query's first and to its last unit one to one.
-    QVarLengthArray<char16_t, 4> m_firstUnits;
-    QVarLengthArray<char16_t, 4> m_lastUnits;
-};
 
 // Owns the notes and categories while the app runs, tells observers about every change
 // and writes the changed list to the defaults store before each operation returns.
@@ -135,14 +115,9 @@ public:
     // Tries again to write whatever has not been saved; true when nothing is left unsaved.
     Q_INVOKABLE bool retrySaving();
 
-    // The form in which the search compares texts: case folded fully (ß and "ss" alike)
-    // and canonically composed (a precomposed é and e with a combining accent alike).
-    // Accents still matter. NoteQuery::matches() on two folded texts is the search's
-    // "contains".
+    // NoteQuery::fold() and NoteQuery::foldsInPlace() under the case rules of the device's
+    // current locale (NoteQuery::currentRules()).
     static QString fold(const QString &text);
-    // Whether every unit of `text` folds to one unit that nothing composes with, so that
-    // fold() is the text folded unit by unit: most text in most scripts. The search then
-    // reads such a text as it is instead of keeping a folded copy.
     static bool foldsInPlace(QStringView text);
 
 signals:
@@ -161,12 +136,13 @@ signals:
 
 private:
     // What the search keeps of a note: folded copies of the title and body, each null when
-    // the text folds in place (see foldsInPlace()).
+    // the text folds in place (see foldsInPlace()), and the case rules they were folded by
+    // (none before they are).
     struct Derived
     {
         QString foldedTitle;
         QString foldedContent;
-        bool prepared = false;
+        std::optional<CaseRules> foldedBy;
     };
     // An undecodable value found under a key, kept until it is backed up.
     struct Unreadable
@@ -185,8 +161,9 @@ private:
         bool unread = false;
     };
 
-    const Derived &derived(int position) const;
-    static void fillFolded(Derived &d, const Note &note);
+    // The note's search texts, folded by `rules`.
+    const Derived &derived(int position, CaseRules rules) const;
+    static void fillFolded(Derived &d, const Note &note, CaseRules rules = NoteQuery::currentRules());
     void prepareSearch();
     bool saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
                   std::optional<Unreadable> &unreadable);
