@@ -425,7 +425,11 @@ QList<T> recoverable(const QList<T> &list, QByteArrayView kept, Decode decode, i
 } // namespace
 
 NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_categories(Category::builtIns())
+    : QObject(parent),
+      m_defaults(defaults),
+      m_categories(Category::builtIns()),
+      m_firstRetryDelayMs(firstRetryDelayMs),
+      m_longestRetryDelayMs(longestRetryDelayMs)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
@@ -438,7 +442,7 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     // A store that cannot write from the start (read-only folder, full disk) is tried
     // again in the background, so its notice goes once writing works.
     if (m_lastProblem != StorageProblem::None && m_lastProblem != StorageProblem::NewerVersion) {
-        m_retryDelayMs = firstRetryDelayMs;
+        m_retryDelayMs = m_firstRetryDelayMs;
         m_retryTimer.start(m_retryDelayMs);
     }
 }
@@ -823,10 +827,21 @@ void NoteStore::saveUnsaved()
         m_retryTimer.stop();
         m_retryDelayMs = 0;
     } else if (m_defaults.failure() != DefaultsStore::Failure::NewerLayout) {
-        m_retryDelayMs = m_retryDelayMs == 0 ? firstRetryDelayMs : std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+        m_retryDelayMs = m_retryDelayMs == 0 ? m_firstRetryDelayMs
+                                             : std::min(m_retryDelayMs * 2, m_longestRetryDelayMs);
         m_retryTimer.start(m_retryDelayMs);
     }
     updateStorageStatus();
+}
+
+void NoteStore::setRetryDelays(int firstMs, int longestMs)
+{
+    m_firstRetryDelayMs = std::max(1, firstMs);
+    m_longestRetryDelayMs = std::max(m_firstRetryDelayMs, longestMs);
+    if (m_retryTimer.isActive()) {
+        m_retryDelayMs = m_firstRetryDelayMs;
+        m_retryTimer.start(m_retryDelayMs);
+    }
 }
 
 bool NoteStore::retrySaving()

@@ -130,6 +130,9 @@ public:
     Q_INVOKABLE QVariantMap recover();
     // Tries again to write whatever has not been saved; true when nothing is left unsaved.
     Q_INVOKABLE bool retrySaving();
+    // How long the first retry of a failed save waits, and the longest wait between two
+    // retries: each failed retry doubles the wait up to that. Tests make them short.
+    void setRetryDelays(int firstMs, int longestMs);
 
     // The form in which the search compares texts: case folded fully (ß and "ss" alike)
     // and canonically composed (a precomposed é and e with a combining accent alike).
@@ -238,6 +241,8 @@ private:
     QList<qint64> m_partIds { -1, -1 };
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
+    int m_firstRetryDelayMs;
+    int m_longestRetryDelayMs;
     StorageProblem m_lastProblem = StorageProblem::None;
     bool m_lastUnsaved = false;
 };
