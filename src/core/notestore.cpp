@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
@@ -17,6 +20,8 @@
 #include <thread>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <numeric>
 
 Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
@@ -39,57 +44,149 @@ namespace {
 constexpr int firstRetryDelayMs = 1000;
 constexpr int longestRetryDelayMs = 30000;
 
-// The top-level elements of a JSON array, found by its brackets, quotes and commas alone,
-// so that one element with bad bytes (invalid UTF-8, a stray character) does not hide the
-// others. Nothing when the bytes do not start an array.
-QList<QByteArrayView> arrayElements(QByteArrayView json)
+// Recovering what can be read from a stored list that does not decode as a whole. Each
+// '{' is a place where an element may start; its end is found by brackets and quotes
+// alone, and what lies between is decoded on its own. An element that decodes is taken
+// and the scan goes on after it; one that does not costs only itself: the scan goes on
+// from the next '{'. So bad bytes in one element (an unbalanced quote, a stray bracket,
+// invalid UTF-8, a cut, a missing comma) do not hide its neighbours.
+
+// Nesting deeper than the decoder reads cannot be an element that decodes.
+constexpr int maxRecoveredDepth = 1024;
+
+// One past the '}' that closes the object starting at `from` (a '{'), or -1 when none
+// does within `maxLength` bytes. `{"id":` never stands inside a string or right after
+// one, and a note starts with it: meeting it there means the scan went astray (an
+// unbalanced quote) and the next element starts here, so the object is given up.
+qsizetype objectEnd(QByteArrayView bytes, qsizetype from, qsizetype maxLength)
 {
-    QList<QByteArrayView> elements;
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    const auto add = [&](qsizetype from, qsizetype to) {
-        while (from < to && isSpace(json[from]))
-            ++from;
-        while (to > from && isSpace(json[to - 1]))
-            --to;
-        if (to > from)
-            elements.append(json.sliced(from, to - from));
-    };
-    qsizetype i = 0;
-    const qsizetype n = json.size();
-    while (i < n && isSpace(json[i]))
-        ++i;
-    if (i >= n || json[i] != '[')
-        return elements;
-    qsizetype start = ++i;
+    const qsizetype n = std::min(bytes.size(), from + maxLength);
+    const char *b = bytes.data();
     int depth = 0;
     bool inString = false;
-    for (; i < n; ++i) {
-        const char c = json[i];
+    for (qsizetype i = from; i < n; ++i) {
+        const char c = b[i];
         if (inString) {
-            if (c == '\\')
+            if (c == '\\') {
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
+                if (b[i - 1] == '{' && QByteArrayView(b + i + 1, bytes.size() - i - 1).startsWith("id\":"))
+                    return -1;
                 inString = false;
+            }
             continue;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            if (depth == 0) {
-                add(start, i);
-                return elements;
-            }
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            add(start, i);
-            start = i + 1;
+        switch (c) {
+        case '"': inString = true; break;
+        case '{':
+        case '[':
+            if (++depth > maxRecoveredDepth)
+                return -1;
+            break;
+        case '}':
+        case ']':
+            if (--depth == 0)
+                return c == '}' ? i + 1 : -1;
+            break;
+        default: break;
         }
     }
-    add(start, n); // cut off before its end
-    return elements;
+    return -1;
 }
+
+// Whether `bytes` hold nothing but what stands between elements of an array.
+bool onlySeparators(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '[' || c == ']';
+    });
+}
+
+// Calls `take(object)` for each object of `bytes` found as described above, in order;
+// `take` returns whether the object decoded. Returns how many stretches of bytes between
+// the objects taken held something other than separators: the elements not read.
+template <typename Take>
+int scanObjects(QByteArrayView bytes, qsizetype maxLength, Take take)
+{
+    int unread = 0;
+    qsizetype gapFrom = 0;
+    qsizetype at = 0;
+    const char *b = bytes.data();
+    while (at < bytes.size()) {
+        const void *brace = std::memchr(b + at, '{', size_t(bytes.size() - at));
+        if (!brace)
+            break;
+        const qsizetype from = static_cast<const char *>(brace) - b;
+        const qsizetype end = objectEnd(bytes, from, maxLength);
+        if (end > 0 && take(bytes.sliced(from, end - from))) {
+            if (!onlySeparators(bytes.sliced(gapFrom, from - gapFrom)))
+                ++unread;
+            gapFrom = at = end;
+        } else {
+            at = from + 1;
+        }
+    }
+    if (!onlySeparators(bytes.sliced(gapFrom)))
+        ++unread;
+    return unread;
+}
+
+constexpr qsizetype unlimited = std::numeric_limits<qsizetype>::max() / 2;
+
+// What a kept copy still holds: its notes and categories that decode on their own.
+struct Recovered
+{
+    QList<Note> notes;
+    QList<Category> categories;
+    int unread = 0; // elements that do not decode
+
+    // Takes `object` as a note (or, when `categories` too, as a category).
+    bool take(QByteArrayView object, bool notesWanted, bool categoriesWanted)
+    {
+        if (notesWanted) {
+            if (auto note = StoredForm::decodeNote(object); note.ok()) {
+                notes.append(std::move(*note.value));
+                return true;
+            }
+        }
+        if (categoriesWanted) {
+            if (auto category = StoredForm::decodeCategory(object); category.ok()) {
+                categories.append(std::move(*category.value));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A stored list's value, whole or as the parts it was kept in (one element per part,
+    // so a part's bad bytes cannot reach into another's).
+    void scanValue(const QByteArray &whole, const QList<QByteArray> &parts, bool ofNotes)
+    {
+        const auto takeOne = [&](QByteArrayView object) { return take(object, ofNotes, !ofNotes); };
+        if (parts.isEmpty()) {
+            unread += scanObjects(whole, unlimited, takeOne);
+            return;
+        }
+        for (const QByteArray &part : parts)
+            unread += scanObjects(part, unlimited, takeOne);
+    }
+
+    // The raw bytes of a damaged database file: the notes and categories whose stored
+    // bytes lie whole in one page. What lies between them is the file's own structure,
+    // so nothing is counted as unread.
+    void scanFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return;
+        const uchar *mapped = file.map(0, file.size());
+        const QByteArray read = mapped ? QByteArray() : file.readAll();
+        const QByteArrayView bytes = mapped ? QByteArrayView(mapped, file.size()) : QByteArrayView(read);
+        // The largest page SQLite uses: a longer value spans pages and is not in one piece.
+        constexpr qsizetype largestPage = 65536;
+        scanObjects(bytes, largestPage, [&](QByteArrayView object) { return take(object, true, true); });
+    }
+};
 
 QUuid idOf(const Note &note)
 {
@@ -114,33 +211,31 @@ void appendMissing(QList<T> &list, const QList<T> &from)
     }
 }
 
-// The items of a kept copy that decode one by one and whose id `list` does not have yet,
-// in stored order; `skipped` counts the elements that do not decode.
-template <typename T, typename Decode>
-QList<T> recoverable(const QList<T> &list, QByteArrayView kept, Decode decode, int &skipped)
+// The items of `found` whose id neither `list` nor an earlier item of `found` has, in order.
+template <typename T>
+QList<T> notIn(const QList<T> &list, const QList<T> &found)
 {
     QSet<QUuid> ids;
     for (const T &item : list)
         ids.insert(idOf(item));
-    QList<T> found;
-    for (QByteArrayView element : arrayElements(kept)) {
-        auto decoded = decode(element);
-        if (!decoded.ok()) {
-            ++skipped;
-            continue;
+    QList<T> result;
+    for (const T &item : found) {
+        if (!ids.contains(idOf(item))) {
+            ids.insert(idOf(item));
+            result.append(item);
         }
-        if (ids.contains(idOf(*decoded.value)))
-            continue;
-        ids.insert(idOf(*decoded.value));
-        found.append(std::move(*decoded.value));
     }
-    return found;
+    return result;
 }
 
 } // namespace
 
 NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_categories(Category::builtIns())
+    : QObject(parent),
+      m_defaults(defaults),
+      m_categories(Category::builtIns()),
+      m_firstRetryDelayMs(firstRetryDelayMs),
+      m_longestRetryDelayMs(longestRetryDelayMs)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
@@ -164,6 +259,11 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
         }
         QMetaObject::invokeMethod(this, &NoteStore::saveUnsaved, Qt::QueuedConnection);
     });
+    // Kept copies are compared with the whole list, so they are looked at once it is in.
+    connect(this, &NoteStore::loadingChanged, this, [this] {
+        if (!isLoading())
+            findKeptNoteCopies();
+    });
     // Whatever could not be saved yet gets one more try before the process ends.
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &NoteStore::retrySaving);
@@ -172,7 +272,7 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     // A store that cannot write from the start (read-only folder, full disk) is tried
     // again in the background, so its notice goes once writing works.
     if (m_lastProblem != StorageProblem::None && m_lastProblem != StorageProblem::NewerVersion) {
-        m_retryDelayMs = firstRetryDelayMs;
+        m_retryDelayMs = m_firstRetryDelayMs;
         m_retryTimer.start(m_retryDelayMs);
     }
 }
@@ -393,26 +493,66 @@ QList<Note> NoteStore::searchNotes(const QString &query) const
     return result;
 }
 
+QByteArray NoteStore::Unreadable::joined() const
+{
+    if (parts.isEmpty())
+        return bytes;
+    qsizetype total = 0;
+    for (const QByteArray &part : parts)
+        total += part.size();
+    QByteArray whole;
+    whole.reserve(total);
+    for (const QByteArray &part : parts)
+        whole.append(part);
+    return whole;
+}
+
+// The time of day in the key says when the value was found unreadable; two backups made
+// in the same millisecond, or after the clock was set back, get a suffix instead of
+// taking an existing key. (Nothing but this process writes such keys.)
+QString NoteStore::newBackupKey(const char *key) const
+{
+    const QString base = QStringLiteral("%1.unreadable.%2")
+                             .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(
+                                                          QStringLiteral("yyyyMMddTHHmmsszzzZ")));
+    QString candidate = base;
+    for (int n = 2; m_defaults.stored(candidate, nullptr, false); ++n)
+        candidate = QStringLiteral("%1-%2").arg(base).arg(n);
+    return candidate;
+}
+
 bool NoteStore::saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
                          std::optional<Unreadable> &unreadable)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
+    const bool ofNotes = qstrcmp(key, notesKey) == 0;
+    std::optional<QByteArray> handled = m_handledToWrite;
+    bool backupHandled = false;
     if (unreadable) {
         // Never write over a stored list we could not read without keeping its bytes, in
         // the same transaction: both commit or neither does.
-        backupKey = QStringLiteral("%1.unreadable.%2")
-                        .arg(QLatin1String(key), QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzzZ")));
-        writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->bytes });
+        backupKey = newBackupKey(key);
+        writes.append({ backupKey, DefaultsStore::Type(unreadable->type), unreadable->joined() });
+        // Already recovered or dismissed: the backup is recorded as handled with it.
+        if (!(ofNotes ? m_keptNotes : m_keptCategories)) {
+            handled = (handledCopies() << backupKey).join(QLatin1Char('\n')).toUtf8();
+            backupHandled = true;
+        }
     }
+    if (handled)
+        writes.append({ QString::fromLatin1(handledCopiesKey), DefaultsStore::Type::Text, *handled });
     if (!m_defaults.setDataParts(QString::fromLatin1(key), ids, bytesOf, writes)) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", key);
         return false;
     }
+    m_handledToWrite.reset();
     if (unreadable) {
         qCWarning(lcNoteStore, "the stored \"%s\" could not be read; its %lld bytes were kept under \"%s\"", key,
-                  qlonglong(unreadable->bytes.size()), qPrintable(backupKey));
+                  qlonglong(writes.front().bytes.size()), qPrintable(backupKey));
         m_lastBackupKey = backupKey;
+        if (!backupHandled)
+            (ofNotes ? m_keptNotesBackupKey : m_keptCategoriesBackupKey) = backupKey;
         unreadable.reset();
     }
     return true;
@@ -556,15 +696,32 @@ void NoteStore::saveUnsaved()
     // one wait as well.
     bool ok = !m_notesState.unsaved || writeNotes();
     ok = ok && (!m_categoriesState.unsaved || writeCategories());
+    if (ok && m_handledToWrite) {
+        // Nothing else to save with it: written alone, and kept in force by the defaults
+        // store (written with its next transaction) if that fails.
+        ok = m_defaults.setText(QString::fromLatin1(handledCopiesKey), QString::fromUtf8(*m_handledToWrite));
+        m_handledToWrite.reset();
+    }
     ok = ok && m_defaults.retryPendingWrites();
     if (ok && !hasUnsavedChanges()) {
         m_retryTimer.stop();
         m_retryDelayMs = 0;
     } else if (m_defaults.failure() != DefaultsStore::Failure::NewerLayout) {
-        m_retryDelayMs = m_retryDelayMs == 0 ? firstRetryDelayMs : std::min(m_retryDelayMs * 2, longestRetryDelayMs);
+        m_retryDelayMs = m_retryDelayMs == 0 ? m_firstRetryDelayMs
+                                             : std::min(m_retryDelayMs * 2, m_longestRetryDelayMs);
         m_retryTimer.start(m_retryDelayMs);
     }
     updateStorageStatus();
+}
+
+void NoteStore::setRetryDelays(int firstMs, int longestMs)
+{
+    m_firstRetryDelayMs = std::max(1, firstMs);
+    m_longestRetryDelayMs = std::max(m_firstRetryDelayMs, longestMs);
+    if (m_retryTimer.isActive()) {
+        m_retryDelayMs = m_firstRetryDelayMs;
+        m_retryTimer.start(m_retryDelayMs);
+    }
 }
 
 bool NoteStore::retrySaving()
@@ -608,41 +765,195 @@ void NoteStore::updateStorageStatus()
     emit storageStatusChanged();
 }
 
+QStringList NoteStore::handledCopies() const
+{
+    const QString value = m_handledToWrite ? QString::fromUtf8(*m_handledToWrite)
+                                           : m_defaults.text(QString::fromLatin1(handledCopiesKey)).value_or(QString());
+    return value.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void NoteStore::markHandled(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    QStringList handled = handledCopies();
+    for (const QString &name : names) {
+        if (!handled.contains(name))
+            handled.append(name);
+    }
+    m_handledToWrite = handled.join(QLatin1Char('\n')).toUtf8();
+}
+
+namespace {
+
+// The damaged files set aside beside the store at `path` (see DefaultsStore::setAsidePath()),
+// without their -wal and -shm files.
+QStringList setAsideFiles(const QString &path)
+{
+    const QFileInfo store(path);
+    QStringList files;
+    const QDir dir = store.absoluteDir();
+    for (const QString &name : dir.entryList({ store.fileName() + QStringLiteral(".damaged-*") }, QDir::Files)) {
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+            files.append(dir.filePath(name));
+    }
+    return files;
+}
+
+// What a damaged file and its write-ahead log still hold; the log first, as it is newer.
+Recovered scanSetAside(const QString &path)
+{
+    Recovered found;
+    found.scanFile(path + QStringLiteral("-wal"));
+    found.scanFile(path);
+    return found;
+}
+
+} // namespace
+
+void NoteStore::findKeptNoteCopies()
+{
+    if (m_keptNoteCopiesFound || m_notesState.unread || isLoading())
+        return;
+    m_keptNoteCopiesFound = true;
+    const QStringList handled = handledCopies();
+    const QString prefix = QString::fromLatin1(notesKey) + QStringLiteral(".unreadable.");
+    for (const QString &key : m_defaults.keys()) {
+        if (!key.startsWith(prefix) || handled.contains(key) || key == m_keptNotesBackupKey)
+            continue;
+        const auto stored = m_defaults.stored(key);
+        if (!stored)
+            continue;
+        Recovered found;
+        found.scanValue(stored->bytes, {}, true);
+        if (!notIn(m_notes, found.notes).isEmpty())
+            m_keptNoteBackups.append(key);
+    }
+    if (const QString path = m_defaults.path(); !path.isEmpty() && path != QLatin1String(":memory:")) {
+        for (const QString &file : setAsideFiles(m_defaults.path())) {
+            if (handled.contains(QFileInfo(file).fileName()))
+                continue;
+            const Recovered found = scanSetAside(file);
+            if (!notIn(m_notes, found.notes).isEmpty() || !notIn(m_categories, found.categories).isEmpty())
+                m_keptFiles.append(file);
+        }
+    }
+    if (!m_keptNoteBackups.isEmpty() || !m_keptFiles.isEmpty())
+        emit recoveryChanged();
+}
+
+void NoteStore::findKeptCategoryCopies()
+{
+    if (m_keptCategoryCopiesFound || m_categoriesState.unread)
+        return;
+    m_keptCategoryCopiesFound = true;
+    const QStringList handled = handledCopies();
+    const QString prefix = QString::fromLatin1(categoriesKey) + QStringLiteral(".unreadable.");
+    for (const QString &key : m_defaults.keys()) {
+        if (!key.startsWith(prefix) || handled.contains(key) || key == m_keptCategoriesBackupKey)
+            continue;
+        const auto stored = m_defaults.stored(key);
+        if (!stored)
+            continue;
+        Recovered found;
+        found.scanValue(stored->bytes, {}, false);
+        if (!notIn(m_categories, found.categories).isEmpty())
+            m_keptCategoryBackups.append(key);
+    }
+    if (!m_keptCategoryBackups.isEmpty())
+        emit recoveryChanged();
+}
+
 QVariantMap NoteStore::recover()
 {
     finishLoading();
-    int skipped = 0;
-    qsizetype notes = 0;
-    qsizetype categories = 0;
+    Recovered found;
+    QStringList handled;
+    bool notesKept = false;
+    bool categoriesKept = false;
     if (m_keptNotes) {
-        const QList<Note> found = recoverable(m_notes, m_keptNotes->bytes, StoredForm::decodeNote, skipped);
-        for (const Note &note : found) {
-            m_notes.append(note);
-            m_derived.append(Derived {});
-            partInserted(m_notes.size() - 1);
-            emit noteInserted(int(m_notes.size() - 1));
-        }
-        notes = found.size();
+        found.scanValue(m_keptNotes->bytes, m_keptNotes->parts, true);
         m_keptNotes.reset();
-        m_notesState.unsaved = true;
-        if (notes)
-            emit notesChanged();
+        notesKept = true;
     }
     if (m_keptCategories) {
-        const QList<Category> found =
-            recoverable(m_categories, m_keptCategories->bytes, StoredForm::decodeCategory, skipped);
-        m_categories.append(found);
-        categories = found.size();
+        found.scanValue(m_keptCategories->bytes, m_keptCategories->parts, false);
         m_keptCategories.reset();
-        m_categoriesState.unsaved = true;
-        if (categories)
-            emit categoriesChanged();
+        categoriesKept = true;
     }
+    for (const QString &key : m_keptNoteBackups + m_keptCategoryBackups) {
+        if (const auto stored = m_defaults.stored(key))
+            found.scanValue(stored->bytes, {}, key.startsWith(QLatin1String(notesKey)));
+    }
+    int skipped = found.unread;
+    for (const QString &file : std::as_const(m_keptFiles)) {
+        const Recovered inFile = scanSetAside(file);
+        found.notes.append(inFile.notes);
+        found.categories.append(inFile.categories);
+    }
+    // Every copy read now is handled: recorded with the save that adds what it held.
+    handled << m_keptNoteBackups << m_keptCategoryBackups;
+    for (const QString &file : std::as_const(m_keptFiles))
+        handled << QFileInfo(file).fileName();
+    for (QString *backup : { &m_keptNotesBackupKey, &m_keptCategoriesBackupKey }) {
+        if (!backup->isEmpty())
+            handled << *backup;
+        backup->clear();
+    }
+    m_keptNoteBackups.clear();
+    m_keptCategoryBackups.clear();
+    m_keptFiles.clear();
+    markHandled(handled);
+
+    const QList<Note> notes = notIn(m_notes, found.notes);
+    for (const Note &note : notes) {
+        m_notes.append(note);
+        m_derived.append(Derived {});
+        partInserted(m_notes.size() - 1);
+        emit noteInserted(int(m_notes.size() - 1));
+    }
+    // A list found unreadable is saved even when nothing came back, so that the unreadable
+    // value is backed up and replaced.
+    if (!notes.isEmpty() || notesKept)
+        m_notesState.unsaved = true;
+    if (!notes.isEmpty())
+        emit notesChanged();
+    const QList<Category> categories = notIn(m_categories, found.categories);
+    m_categories.append(categories);
+    if (!categories.isEmpty() || categoriesKept)
+        m_categoriesState.unsaved = true;
+    if (!categories.isEmpty())
+        emit categoriesChanged();
     emit recoveryChanged();
     saveUnsaved();
-    return { { QStringLiteral("notes"), int(notes) },
-             { QStringLiteral("categories"), int(categories) },
+    qCInfo(lcNoteStore, "recovered %lld notes and %lld categories; %d elements could not be read",
+           qlonglong(notes.size()), qlonglong(categories.size()), skipped);
+    return { { QStringLiteral("notes"), int(notes.size()) },
+             { QStringLiteral("categories"), int(categories.size()) },
              { QStringLiteral("skipped"), skipped } };
+}
+
+void NoteStore::dismissKeptCopies()
+{
+    QStringList handled { m_keptNoteBackups + m_keptCategoryBackups };
+    for (const QString &file : std::as_const(m_keptFiles))
+        handled << QFileInfo(file).fileName();
+    for (QString *backup : { &m_keptNotesBackupKey, &m_keptCategoriesBackupKey }) {
+        if (!backup->isEmpty())
+            handled << *backup;
+        backup->clear();
+    }
+    // This run's unreadable values stay where they are and are backed up before the next
+    // save writes over them; that backup is recorded as handled with it.
+    m_keptNotes.reset();
+    m_keptCategories.reset();
+    m_keptNoteBackups.clear();
+    m_keptCategoryBackups.clear();
+    m_keptFiles.clear();
+    markHandled(handled);
+    emit recoveryChanged();
+    if (m_handledToWrite)
+        saveUnsaved();
 }
 
 void NoteStore::addCategory(const Category &category)
@@ -687,7 +998,9 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
     }
     // Left in place (the list in memory stays as it is), but kept for a backup before the
     // next save writes over it, and for recover().
-    unreadable = Unreadable { stored->type, stored->bytes };
+    // A value kept in parts is kept as its parts: recover() reads them one by one.
+    unreadable = stored->parts.isEmpty() ? Unreadable { stored->type, stored->bytes, {} }
+                                         : Unreadable { stored->type, {}, stored->parts };
     kept = unreadable;
     emit recoveryChanged();
     return std::nullopt;
@@ -947,10 +1260,11 @@ void NoteStore::loadNotes()
 {
     finishLoading();
     // Unsaved changes are newer than what is stored.
-    if (m_notesState.unsaved)
-        return;
-    if (auto loaded = readNotes())
-        replaceNotes(std::move(*loaded));
+    if (!m_notesState.unsaved) {
+        if (auto loaded = readNotes())
+            replaceNotes(std::move(*loaded));
+    }
+    findKeptNoteCopies();
 }
 
 // Takes a list read from the store; every note's search texts are prepared before the
@@ -972,12 +1286,15 @@ void NoteStore::replaceNotes(LoadedNotes &&loaded)
 
 void NoteStore::loadCategories()
 {
-    if (m_categoriesState.unsaved)
+    if (m_categoriesState.unsaved) {
+        findKeptCategoryCopies();
         return;
+    }
     auto loaded = readList<Category>(categoriesKey, StoredForm::decodeCategories, m_unreadableCategories,
                                      m_keptCategories, m_categoriesState);
-    if (!loaded)
-        return;
-    m_categories = std::move(*loaded);
-    emit categoriesChanged();
+    if (loaded) {
+        m_categories = std::move(*loaded);
+        emit categoriesChanged();
+    }
+    findKeptCategoryCopies();
 }

@@ -104,16 +104,32 @@ public:
     // Whether another program deleted or replaced the notes file while the app had it open;
     // what the app shows was then saved to the file now in its place.
     bool storeFileReplaced() const { return m_defaults.fileWasReplaced(); }
-    // Whether a stored list could not be read and its kept copy has not been recovered.
-    bool notesUnreadable() const { return m_keptNotes.has_value(); }
-    bool categoriesUnreadable() const { return m_keptCategories.has_value(); }
-    // Reads the kept copies element by element and appends every note and category that
-    // decodes and is not already there, in stored order, then saves. The kept copies stay
-    // where they are. Returns { notes, categories, skipped }: how many were added and how
+    // Whether a kept copy of stored notes (or categories) holds some that the list does not
+    // have, and was neither recovered nor dismissed: a stored list found unreadable in this
+    // run, a backup of one kept by an earlier run, or a damaged file set aside beside the
+    // store. Known once the list is loaded; offered at every start until then handled.
+    bool notesUnreadable() const
+    {
+        return m_keptNotes.has_value() || !m_keptNoteBackups.isEmpty() || !m_keptFiles.isEmpty();
+    }
+    bool categoriesUnreadable() const { return m_keptCategories.has_value() || !m_keptCategoryBackups.isEmpty(); }
+    // Reads the kept copies element by element (a damaged file byte by byte) and appends
+    // every note and category that decodes on its own and is not already there, in stored
+    // order, then saves. The kept copies stay where they are, recorded as recovered in the
+    // same transaction. Returns { notes, categories, skipped }: how many were added and how
     // many elements could not be read.
     Q_INVOKABLE QVariantMap recover();
+    // Stops offering the kept copies known now (recorded, so later starts do not offer
+    // them either); they stay where they are.
+    Q_INVOKABLE void dismissKeptCopies();
+    // The key that records which kept copies were recovered or dismissed: their names, one
+    // a line (backup keys, and file names of damaged files set aside).
+    static constexpr const char *handledCopiesKey = "recoveredCopies";
     // Tries again to write whatever has not been saved; true when nothing is left unsaved.
     Q_INVOKABLE bool retrySaving();
+    // How long the first retry of a failed save waits, and the longest wait between two
+    // retries: each failed retry doubles the wait up to that. Tests make them short.
+    void setRetryDelays(int firstMs, int longestMs);
 
     // NoteQuery::fold() and NoteQuery::foldsInPlace() under the case rules of the device's
     // current locale (NoteQuery::currentRules()).
@@ -148,7 +164,10 @@ private:
     struct Unreadable
     {
         int type;
-        QByteArray bytes;
+        QByteArray bytes; // empty when kept as its parts
+        QList<QByteArray> parts; // the stored parts, when the value was kept in parts
+
+        QByteArray joined() const;
     };
 
     // What is known of one stored list.
@@ -167,6 +186,16 @@ private:
     void prepareSearch();
     bool saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
                   std::optional<Unreadable> &unreadable);
+    // A backup key for `key` that no stored key has yet.
+    QString newBackupKey(const char *key) const;
+    // Kept copies from earlier runs (and damaged files set aside) that are still to be
+    // offered; run once the list is loaded.
+    void findKeptNoteCopies();
+    void findKeptCategoryCopies();
+    QStringList handledCopies() const;
+    // Records `names` as handled with the next save (or at once when nothing else is
+    // unsaved), in the same transaction as the recovered lists.
+    void markHandled(const QStringList &names);
     bool writeNotes();
     bool writeCategories();
     // Saves every list with unsaved changes; schedules a retry while any is left.
@@ -211,6 +240,17 @@ private:
     std::optional<Unreadable> m_keptNotes;
     std::optional<Unreadable> m_keptCategories;
     QString m_lastBackupKey;
+    // Where this run's kept copies were backed up, once they were, until handled.
+    QString m_keptNotesBackupKey;
+    QString m_keptCategoriesBackupKey;
+    // Kept copies from earlier runs still to offer: backup keys, and paths of damaged files.
+    QStringList m_keptNoteBackups;
+    QStringList m_keptCategoryBackups;
+    QStringList m_keptFiles;
+    bool m_keptNoteCopiesFound = false;
+    bool m_keptCategoryCopiesFound = false;
+    // The new value of handledCopiesKey, to be written with the next save.
+    std::optional<QByteArray> m_handledToWrite;
     ListState m_notesState;
     ListState m_categoriesState;
     // The stored list is kept as the parts "[", note, ",", note, ..., "]": for each part,
@@ -219,6 +259,8 @@ private:
     QList<qint64> m_partIds { -1, -1 };
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
+    int m_firstRetryDelayMs;
+    int m_longestRetryDelayMs;
     StorageProblem m_lastProblem = StorageProblem::None;
     bool m_lastUnsaved = false;
     bool m_toldFileReplaced = false;

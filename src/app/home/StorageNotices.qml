@@ -92,7 +92,11 @@ ColumnLayout {
         text: root.unreadableText
         actionText: qsTrId("recover")
         onActionTriggered: root.recover()
-        onDismissed: root.isUnreadableDismissed = true
+        // Dismissed copies stay where they are but are not offered again at later starts.
+        onDismissed: {
+            root.isUnreadableDismissed = true
+            root.noteStore.dismissKeptCopies()
+        }
     }
 
     Notice {
