@@ -139,6 +139,22 @@
         <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
         <translation>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>Quit without saving?</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>If you quit now, these changes will be lost.</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>Stay</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>Quit Without Saving</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</translation>

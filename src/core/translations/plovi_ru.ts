@@ -139,6 +139,22 @@
         <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
         <translation>Эти заметки сохранены более новой версией Plovi.Notes. Здесь их можно читать, но изменения не сохранятся и пропадут при выходе.</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>Выйти без сохранения?</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>Если выйти сейчас, эти изменения будут потеряны.</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>Остаться</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>Выйти без сохранения</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>Файл заметок был повреждён. Он отложен и сохранён как %1, начат новый файл.</translation>

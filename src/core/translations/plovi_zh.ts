@@ -139,6 +139,22 @@
         <source>These notes were saved by a newer version of Plovi.Notes. You can read them here, but changes can't be saved and will be lost when you quit.</source>
         <translation>这些笔记由更新版本的 Plovi.Notes 保存。您可以在此阅读，但更改无法保存，退出时将丢失。</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>不保存就退出？</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>如果现在退出，这些更改将会丢失。</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>不退出</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>退出且不保存</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>笔记文件已损坏。它已被移到一旁并保存为 %1，并已新建一个文件。</translation>
