@@ -1,3 +1,5 @@
+#include "appprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,25 +9,17 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-// Generous limits: the app loads all its screens before it reports that it is up, and the
-// machine may be busy with other work.
-constexpr int upLimitMs = 120000;
-constexpr int exitLimitMs = 60000;
-
-// Where the app keeps its data and its lock under a given XDG_DATA_HOME.
-QString dataFolder(const QString &dataHome)
-{
-    return dataHome + QStringLiteral("/Plovi/Plovi.Notes");
-}
-
-QString lockFile(const QString &dataHome)
-{
-    return dataFolder(dataHome) + QStringLiteral("/plovi-notes.lock");
-}
+using AppProcess::AppCopy;
+using AppProcess::dataFolder;
+using AppProcess::exitLimitMs;
+using AppProcess::lockFile;
+using AppProcess::upLimitMs;
 
 // The PID on the first line of a lock file; 0 when there is no lock.
 qint64 lockOwner(const QString &path)
@@ -35,59 +29,6 @@ qint64 lockOwner(const QString &path)
         return 0;
     return file.readLine().trimmed().toLongLong();
 }
-
-// One copy of the built app, headless, on the profile under `dataHome`; everything it logs is
-// collected as it comes. All copies of one test share `root` for their home and their local
-// sockets, as copies of one user do. The copy is killed when this object goes away, so no
-// test leaves one running, whether it passes or fails.
-class AppCopy
-{
-public:
-    AppCopy(const QString &root, const QString &dataHome)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/.config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/home/.cache"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-        // Local sockets are made in the temporary folder: inside the test's own, so a copy
-        // killed here leaves nothing behind.
-        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/run"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("plovi.instance.debug=true"));
-        env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProgram(QStringLiteral(PLOVI_APP_PATH));
-        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-                         [this] { m_log += m_process.readAllStandardError(); });
-        m_process.start();
-    }
-    ~AppCopy() { kill(); }
-    AppCopy(const AppCopy &) = delete;
-    AppCopy &operator=(const AppCopy &) = delete;
-
-    QProcess &process() { return m_process; }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    QByteArray log()
-    {
-        m_log += m_process.readAllStandardError();
-        return m_log;
-    }
-    // True once the app has loaded its window, or once it is no longer running.
-    bool upOrGone() { return log().contains("plovi.instance: window up") || m_process.state() == QProcess::NotRunning; }
-
-    void kill()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(exitLimitMs);
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_log;
-};
 
 } // namespace
 
@@ -215,6 +156,66 @@ private slots:
         QVERIFY2(copy.isRunning(), copy.log().constData());
         QVERIFY2(copy.log().contains("running without the one-copy lock"), copy.log().constData());
         QVERIFY(!QFile::exists(lockFile(home)));
+    }
+
+    // A lock file that does not say who holds it (left by a crash between making and
+    // writing it, or damaged) is taken over like a stale one, unless a live copy holds it
+    // (QLockFile flock()s the file it holds): then the start says why it cannot run and
+    // ends with a failure code, never silently.
+    void unreadableLock_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("heldByLiveCopy");
+
+        QTest::newRow("zero-length: taken over") << QByteArray() << 0644 << false;
+        QTest::newRow("garbage: taken over") << QByteArray("\x01\xff\x00not a lock\n", 14) << 0644 << false;
+        QTest::newRow("not even readable by its owner: taken over") << QByteArray("\x00\x00", 2) << 0 << false;
+        QTest::newRow("zero-length, held by a live copy: refused, saying why") << QByteArray() << 0644 << true;
+    }
+
+    void unreadableLock()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, mode);
+        QFETCH(bool, heldByLiveCopy);
+
+        const QString home = m_root->filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dataFolder(home)));
+        const QByteArray lockPath = QFile::encodeName(lockFile(home));
+        {
+            QFile lock(lockFile(home));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            QCOMPARE(lock.write(contents), contents.size());
+        }
+        QCOMPARE(::chmod(lockPath.constData(), mode_t(mode)), 0);
+        int heldFd = -1;
+        const auto release = qScopeGuard([&] {
+            if (heldFd >= 0)
+                ::close(heldFd);
+        });
+        if (heldByLiveCopy) {
+            heldFd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(heldFd >= 0);
+            QCOMPARE(::flock(heldFd, LOCK_EX | LOCK_NB), 0);
+        }
+
+        AppCopy copy(m_root->path(), home);
+        if (heldByLiveCopy) {
+            QVERIFY2(copy.process().waitForFinished(exitLimitMs), copy.log().constData());
+            QCOMPARE(copy.process().exitStatus(), QProcess::NormalExit);
+            QVERIFY2(copy.process().exitCode() != 0, copy.log().constData());
+            QVERIFY2(copy.log().contains("not starting:"), copy.log().constData());
+            QVERIFY2(copy.log().contains(lockPath), copy.log().constData());
+            QVERIFY2(!copy.log().contains("window up"), copy.log().constData());
+            // The live copy's file is left as it was.
+            QVERIFY(QFile::exists(lockFile(home)));
+            return;
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(copy.upOrGone(), copy.log().constData(), upLimitMs);
+        QVERIFY2(copy.isRunning(), copy.log().constData());
+        QVERIFY2(copy.log().contains("took over the lock file"), copy.log().constData());
+        QCOMPARE(lockOwner(lockFile(home)), copy.process().processId());
     }
 
 private:

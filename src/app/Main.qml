@@ -29,6 +29,24 @@ Window {
     palette.placeholderText: Theme.placeholderText
     palette.link: Theme.blue
 
+    // Set once the user has chosen to quit although some changes could not be saved.
+    property bool quitsWithoutSaving: false
+    // Whether the window is asking what to do about changes that could not be saved.
+    readonly property bool isAskingToQuit: quitQuestion.isOpen
+
+    // Every way to quit (the close button, Ctrl+Q, a signal to end the process) closes this
+    // window. A close first saves what is not saved yet; where that still fails the window
+    // stays open and asks, rather than losing the changes unseen.
+    onClosing: close => {
+        if (quitsWithoutSaving)
+            return
+        const store = QuitGuard.unsavedStore(window)
+        if (store === null)
+            return
+        close.accepted = false
+        quitQuestion.ask(store)
+    }
+
     // The splash is the root screen: it plays the first-launch sequence or presents the
     // home screen at once.
     SplashView {
@@ -40,5 +58,16 @@ Window {
     Shortcut {
         sequence: "Ctrl+Q"
         onActivated: window.close()
+    }
+
+    QuitQuestion {
+        id: quitQuestion
+        objectName: "quitQuestion"
+        anchors.fill: parent
+        onQuitChosen: {
+            window.quitsWithoutSaving = true
+            window.close()
+        }
+        onSavedMeanwhile: window.close()
     }
 }

@@ -9,6 +9,13 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Informational lines (a second start handed over, this copy was activated) show by default;
 // the debug line that says this copy is listening is for tests and troubleshooting.
 Q_LOGGING_CATEGORY(lcInstance, "plovi.instance", QtInfoMsg)
@@ -56,6 +63,10 @@ SingleInstance::Outcome SingleInstance::start()
                   qPrintable(m_folder));
         return Outcome::Unlocked;
     }
+    // The notes are private: only their owner may list or enter their folder, also where it
+    // was made before under a looser umask.
+    if (!QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qCWarning(lcInstance, "cannot make the data folder \"%s\" private to its owner", qPrintable(m_folder));
 
     m_lock = std::make_unique<QLockFile>(lockFilePath());
     // Held for the whole run, so the default 30 s age limit would let a second start steal
@@ -68,6 +79,8 @@ SingleInstance::Outcome SingleInstance::start()
     for (;;) {
         // Tried again on every round: a copy that quits meanwhile leaves the lock free.
         if (m_lock->tryLock(0)) {
+            // Made under this process's umask; one left over from before is tightened here.
+            QFile::setPermissions(lockFilePath(), QFile::ReadOwner | QFile::WriteOwner);
             listen();
             return Outcome::Primary;
         }
@@ -81,7 +94,23 @@ SingleInstance::Outcome SingleInstance::start()
 
         qint64 pid = 0;
         QString host;
-        m_lock->getLockInfo(&pid, &host, nullptr);
+        if (!m_lock->getLockInfo(&pid, &host, nullptr)) {
+            // QLockFile never counts such a file stale while no age limit applies.
+            QString why;
+            switch (removeUnreadableLock(&why)) {
+            case Takeover::Removed:
+                qCInfo(lcInstance, "took over the lock file \"%s\", which did not say who held it",
+                       qPrintable(lockFilePath()));
+                continue;
+            case Takeover::HeldByLiveCopy:
+                break;
+            case Takeover::Failed:
+                m_refusal = QStringLiteral("cannot take over the lock file \"%1\", which does not say who holds it "
+                                           "(%2). If no copy of Plovi.Notes is running, remove that file.")
+                                .arg(lockFilePath(), why);
+                return Outcome::Refused;
+            }
+        }
         if (askRunningCopy()) {
             qCInfo(lcInstance, "another copy (pid %lld) is running on \"%s\"; asked it to come to the front", pid,
                    qPrintable(m_folder));
@@ -89,14 +118,66 @@ SingleInstance::Outcome SingleInstance::start()
         }
         if (deadline.hasExpired()) {
             // Its lock is live, so opening the store here could still overwrite its notes.
-            qCInfo(lcInstance,
-                   "another copy (pid %lld on %s) holds \"%s\" but did not answer; leaving it be. "
-                   "If no such copy runs, remove that file.",
-                   pid, qPrintable(host), qPrintable(lockFilePath()));
-            return Outcome::HandedOver;
+            const QString holder = pid > 0 ? QStringLiteral("another copy (pid %1 on %2)").arg(pid).arg(host)
+                                           : QStringLiteral("another copy");
+            m_refusal = QStringLiteral("%1 holds \"%2\" but does not answer; not starting a second copy on the "
+                                       "same notes. If no such copy runs, remove that file.")
+                            .arg(holder, lockFilePath());
+            return Outcome::Refused;
         }
         QThread::msleep(retryPauseMs);
     }
+}
+
+SingleInstance::Takeover SingleInstance::removeUnreadableLock(QString *why) const
+{
+    const QByteArray path = QFile::encodeName(lockFilePath());
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return Takeover::Removed; // gone meanwhile: the next try takes the lock
+        *why = qt_error_string(errno);
+        return Takeover::Failed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *why = QStringLiteral("not a regular file");
+        return Takeover::Failed;
+    }
+    // A file of this user that its owner cannot read or write (a crash, a stray chmod) gets
+    // its owner's access back first, so that it can be checked and removed like any other.
+    if (status.st_uid == ::geteuid() && (status.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::chmod(path.constData(), S_IRUSR | S_IWUSR);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Takeover::Removed;
+        *why = qt_error_string(errno);
+        return Takeover::Failed;
+    }
+    // A copy that holds the lock keeps its file flock()ed for as long as it holds it
+    // (QLockFile does so from right after making the file), so a file nobody has flock()ed
+    // belongs to no live copy. Holding the flock here also keeps a starting copy from taking
+    // the file meanwhile.
+    Takeover result = Takeover::Removed;
+    QString host;
+    QString app;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            result = Takeover::HeldByLiveCopy;
+        } else {
+            *why = qt_error_string(errno);
+            result = Takeover::Failed;
+        }
+    } else if (qint64 pid = 0; m_lock->getLockInfo(&pid, &host, &app)) {
+        // Readable after all (written in the instant before the flock): the usual checks of
+        // its owner apply on the next try.
+        result = Takeover::HeldByLiveCopy;
+    } else if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+        *why = qt_error_string(errno);
+        result = Takeover::Failed;
+    }
+    ::close(fd);
+    return result;
 }
 
 void SingleInstance::listen()

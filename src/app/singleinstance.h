@@ -19,6 +19,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstance)
 //
 // A lock left by a copy that crashed or was killed is taken over at once: its owner's process
 // is gone. The lock's age says nothing (a copy may run for days), so it never goes stale by age.
+// A lock file that does not say who holds it (empty, garbage, unreadable: a crash between
+// making and writing it, or damage) is taken over too, unless a live copy holds it.
+//
+// The data folder is made private (700) and the lock file is readable by its owner only.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,6 +32,7 @@ public:
         Primary,    // this copy holds the folder's lock and listens for later starts
         HandedOver, // a running copy holds the lock and was asked to come to the front
         Unlocked,   // the lock cannot be made (folder not writable): run without it
+        Refused,    // a live copy holds the lock but does not answer: this start must not run
     };
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
@@ -38,6 +43,8 @@ public:
     Outcome start();
 
     QString lockFilePath() const;
+    // Why start() refused, in a sentence for the terminal; empty otherwise.
+    QString refusal() const { return m_refusal; }
     // The local socket name for a data folder: a short hash of its absolute path, so
     // different profiles never meet and the name stays well within socket path limits.
     static QString serverName(const QString &dataFolder);
@@ -49,9 +56,12 @@ signals:
 private:
     void listen();
     bool askRunningCopy() const;
+    enum class Takeover { Removed, HeldByLiveCopy, Failed };
+    Takeover removeUnreadableLock(QString *why) const;
     void readRequest(QLocalSocket *socket);
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    QString m_refusal;
 };

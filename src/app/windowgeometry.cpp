@@ -87,13 +87,26 @@ QRect WindowGeometry::placement(const QRect &saved, const QList<QRect> &screens)
     return place;
 }
 
-QVariantMap WindowGeometry::initialProperties(const QSettings &settings)
+QRect WindowGeometry::firstPlacement(const QSize &size, const QRect &available)
+{
+    if (size.isEmpty() || available.isEmpty())
+        return QRect();
+    QRect place(QPoint(), size.boundedTo(available.size()));
+    place.moveCenter(available.center());
+    return place;
+}
+
+QVariantMap WindowGeometry::initialProperties(const QSettings &settings, const QSize &firstSize)
 {
     const State state = load(settings);
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append(screen->availableGeometry());
-    const QRect place = placement(state.geometry, screens);
+    QRect place = placement(state.geometry, screens);
+    if (!place.isValid() && !state.geometry.isValid() && firstSize.isValid()) {
+        if (const QScreen *primary = QGuiApplication::primaryScreen())
+            place = firstPlacement(firstSize, primary->availableGeometry());
+    }
     QVariantMap properties;
     if (place.isValid()) {
         properties.insert(QStringLiteral("x"), place.x());

@@ -143,6 +143,22 @@
         <source>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</source>
         <translation>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>Quit without saving?</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>If you quit now, these changes will be lost.</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>Stay</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>Quit Without Saving</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</translation>

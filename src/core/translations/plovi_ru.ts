@@ -143,6 +143,22 @@
         <source>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</source>
         <translation>Файл заметок был удалён или заменён другой программой, пока приложение работало с ним. Ваши заметки и категории в том виде, как они показаны здесь, сохранены в файл, который теперь на его месте.</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>Выйти без сохранения?</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>Если выйти сейчас, эти изменения будут потеряны.</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>Остаться</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>Выйти без сохранения</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>Файл заметок был повреждён. Он отложен и сохранён как %1, начат новый файл.</translation>

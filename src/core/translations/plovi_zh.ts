@@ -143,6 +143,22 @@
         <source>The notes file was deleted or replaced by another program while the app had it open. Your notes and categories as shown here were saved to the file now in its place.</source>
         <translation>应用打开笔记文件期间，该文件被其他程序删除或替换。此处显示的笔记和类别已保存到现在位于该位置的文件中。</translation>
     </message>
+    <message id="quit_unsaved_title">
+        <source>Quit without saving?</source>
+        <translation>不保存就退出？</translation>
+    </message>
+    <message id="quit_unsaved_lost">
+        <source>If you quit now, these changes will be lost.</source>
+        <translation>如果现在退出，这些更改将会丢失。</translation>
+    </message>
+    <message id="quit_stay">
+        <source>Stay</source>
+        <translation>不退出</translation>
+    </message>
+    <message id="quit_without_saving">
+        <source>Quit Without Saving</source>
+        <translation>退出且不保存</translation>
+    </message>
     <message id="damaged_file_set_aside">
         <source>The notes file was damaged. It was set aside and kept as %1, and a new one was started.</source>
         <translation>笔记文件已损坏。它已被移到一旁并保存为 %1，并已新建一个文件。</translation>
