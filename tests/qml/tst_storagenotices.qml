@@ -142,6 +142,17 @@ Item {
             verify(!result.visible)
         }
 
+        function test_dismissingUnreadableStopsTheOffer() {
+            TestSupport.storeRaw("notes", 0,
+                '[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"no category","content":""}]')
+            const home = createTemporaryObject(homeComponent, window)
+            const notice = findByName(home, "unreadableNotice")
+            tryVerify(() => notice.visible, 5000)
+            mouseClick(findByName(notice, "noticeDismiss"))
+            verify(!notice.visible)
+            verify(!home.noteStore.notesUnreadable, "the kept copy is not offered at later starts")
+        }
+
         function test_unreadableCategoriesInRussian() {
             TestSupport.storeRaw("categories", 7, "[]")
             TestSupport.setLanguage("ru")
