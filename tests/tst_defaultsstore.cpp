@@ -606,7 +606,7 @@ private slots:
         const QString path = disk.filePath(QStringLiteral("defaults.sqlite3"));
         const QByteArray notes = StoredForm::encodeNotes(notesTitled({ "first", "second" }));
         QVERIFY(execOn(path, schema + "INSERT INTO defaults(key, type, value) VALUES('notes', 0, ?1);", notes));
-        QVERIFY(execOn(path, "INSERT INTO defaults(key, type, value) VALUES('selectedLanguage', 1, CAST('ru' AS BLOB))"));
+        QVERIFY(execOn(path, "INSERT INTO defaults(key, type, value) VALUES('selectedLanguage', 1, 'ru')"));
         const QString immutable = QStringLiteral("chattr");
         if (readOnly == QLatin1String("folder"))
             QVERIFY(disk.setReadOnly(true));

@@ -1,7 +1,8 @@
 // Kills a process that is busy changing notes and categories, at random moments, and
 // checks that the store then holds every change the process had reported finished, and
-// still reads; also while other programs open the same file and close it again. (A kill leaves the kernel to write out what the process handed it; what a
-// power cut does to unsynced writes is tst_powerloss's business.)
+// still reads; also while other programs open the same file and close it again. (A kill
+// leaves the kernel to write out what the process handed it; what a power cut does to
+// unsynced writes is tst_powerloss's business.)
 #include "notestore.h"
 #include "storedform.h"
 #include "testsupport.h"
@@ -271,9 +272,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("outside"); // the program and its arguments; DB is the file
         QTest::newRow("plain SQLite connection")
-            << QStringList { QCoreApplication::applicationFilePath(), QStringLiteral("--open-and-close"), QStringLiteral("DB") };
-        QTest::newRow("sqlite3 shell")
-            << QStringList { QStringLiteral("sqlite3"), QStringLiteral("DB"), QStringLiteral("SELECT count(*) FROM defaults") };
+            << QStringList { QCoreApplication::applicationFilePath(), QStringLiteral("--open-and-close"),
+                             QStringLiteral("DB") };
+        QTest::newRow("sqlite3 shell") << QStringList { QStringLiteral("sqlite3"), QStringLiteral("DB"),
+                                                        QStringLiteral("SELECT count(*) FROM defaults") };
         QTest::newRow("sqlite3 .backup")
             << QStringList { QStringLiteral("sqlite3"), QStringLiteral("DB"), QStringLiteral(".backup DB.backup") };
     }

@@ -279,7 +279,9 @@ void DefaultsStore::prepareFolder()
     for (const char *suffix : companionSuffixes)
         makePrivate(m_path + QLatin1String(suffix));
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({ info.fileName() + QStringLiteral(".damaged-*") }, QDir::Files | QDir::Hidden))
+    const QStringList setAside = dir.entryList({ info.fileName() + QStringLiteral(".damaged-*") },
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &name : setAside)
         makePrivate(dir.filePath(name));
 }
 

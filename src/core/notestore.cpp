@@ -251,7 +251,9 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     // from a file since replaced): read it again, keep what is only in memory after it, and
     // save the result, right after the write that found out.
     connect(&m_defaults, &DefaultsStore::valuesOutdated, this, [this](const QStringList &keys) {
-        for (auto [key, state] : { std::pair { notesKey, &m_notesState }, std::pair { categoriesKey, &m_categoriesState } }) {
+        const std::pair<const char *, ListState *> lists[] = { { notesKey, &m_notesState },
+                                                               { categoriesKey, &m_categoriesState } };
+        for (auto [key, state] : lists) {
             if (keys.contains(QLatin1String(key))) {
                 state->unread = true;
                 state->unsaved = true;
