@@ -65,9 +65,13 @@ Window {
         objectName: "quitQuestion"
         anchors.fill: parent
         onQuitChosen: {
+            dismiss()
             window.quitsWithoutSaving = true
             window.close()
         }
-        onSavedMeanwhile: window.close()
+        onSavedMeanwhile: {
+            dismiss()
+            window.close()
+        }
     }
 }

@@ -25,6 +25,12 @@ FocusScope {
         stayButton.forceActiveFocus(Qt.ActiveWindowFocusReason)
     }
 
+    // Closes the question as the quit goes ahead.
+    function dismiss() {
+        noteStore = null
+        focusBefore = null
+    }
+
     function stay() {
         noteStore = null
         if (focusBefore)
