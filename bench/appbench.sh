@@ -43,3 +43,18 @@ for f in first_frame_ms all_loaded_ms keystroke_extend_ms keystroke_full_ms save
         "$(awk -v x="$a2" -v y="$b" 'BEGIN {printf (y > 0 ? "%.2fx" : "-"), x / y}')"
 done
 echo "notes' JSON at 100k: $(awk '{print $2}' "$work/json-100000") MB (peak memory target: 100k - 0 notes <= 3x this)"
+
+# The 20 MB Done: one note with a 20 MB body opened, edited and saved while the window is
+# asked for a frame after every frame; the longest time without a frame, and Done to saved.
+done_case() {
+    "$bin" makelong "$work/long.sqlite3"
+    for r in $(seq "$runs"); do
+        cp "$work/long.sqlite3" "$work/done.sqlite3"
+        rm -f "$work/done.sqlite3-wal" "$work/done.sqlite3-shm"
+        run done "$work/done.sqlite3" >"$work/done-$r"
+        echo "run $r, 20 MB Done: $(tr '\n' ' ' <"$work/done-$r")"
+    done
+    echo "20 MB Done, medians of $runs runs: longest stall $(figure done_stall_ms "$work"/done-*) ms," \
+        "Done to saved $(figure done_saved_ms "$work"/done-*) ms (stall target: about 100 ms)"
+}
+done_case

@@ -6,6 +6,10 @@
 //                                 does) on FILE and measures it
 //   bench_app blank               a blank Qt Quick window started the same way, measured
 //                                 the same way where that means anything
+//   bench_app makelong FILE       writes a settings file holding one note with a 20 MB body
+//   bench_app done FILE           starts the app on FILE, opens that note, edits it and
+//                                 presses Done while the window is asked for a frame after
+//                                 every frame
 //
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
@@ -14,6 +18,10 @@
 // frame for the first add of the session and for a later one; the median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
 // calling script wrote into BENCH_EXEC_NS (CLOCK_REALTIME, ns) just before starting us.
+//
+// The Done figures: the longest time between two frames from Done to the first frame after
+// the note is saved (for that long no frame is drawn: the window stands still), and the time
+// from Done to the save being committed.
 #include "benchdata.h"
 #include "defaultsstore.h"
 #include "localizationtranslator.h"
@@ -124,6 +132,109 @@ int make(int count, const QString &path)
     return 0;
 }
 
+// One note with a body of 10 M UTF-16 units (20 MB): lines of the usual notes' words.
+int makeLong(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    DefaultsStore store(path);
+    store.setBool(QStringLiteral("isFirstLaunch"), false);
+    store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("en"));
+    const QList<Note> lines = makeNotes(1000);
+    QString body;
+    body.reserve(10 * 1024 * 1024 + 400);
+    while (body.size() < 10 * 1024 * 1024) {
+        for (const Note &line : lines)
+            body += line.content + QLatin1Char('\n');
+    }
+    const QList<Note> notes { Note(QStringLiteral("Long"), body, Category::work()) };
+    return store.setDataParts(QString::fromLatin1(NoteStore::notesKey), storedParts(notes)) ? 0 : 1;
+}
+
+// Opens the one note, edits its body and presses Done while the window draws a frame after
+// every frame; reports the longest time between two frames from Done to the first frame
+// after the save, and the time the save took.
+int measureDone(QQuickWindow *window, QQuickItem *home, NoteStore *store)
+{
+    if (!store || store->noteCount() != 1)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    QList<double> swaps;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        swaps << double(clock.nsecsElapsed()) / 1e6;
+        window->update();
+    });
+    // Runs the event loop until `frames` more frames are drawn and `ready` holds.
+    const auto waitFrames = [&](qsizetype frames, const std::function<bool()> &ready = {}) {
+        QEventLoop loop;
+        const qsizetype until = swaps.size() + frames;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (swaps.size() >= until && (!ready || ready()))
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        window->update();
+        loop.exec();
+        return swaps.size() >= until && (!ready || ready());
+    };
+
+    const qsizetype length = store->notes().constFirst().content.size();
+    home->setProperty("selectedNote", QVariant::fromValue(store->notes().constFirst()));
+    QQuickItem *detail = nullptr;
+    const auto detailShown = [&] {
+        detail = findItem(window->contentItem(),
+                          [](QQuickItem *i) { return isType(i, "NoteDetailView") && i->isVisible(); });
+        return detail != nullptr;
+    };
+    // The sheet slides in; give it a second of frames to settle.
+    if (!waitFrames(60, detailShown))
+        return 1;
+    QMetaObject::invokeMethod(detail, "edit");
+    QQuickItem *editor = nullptr;
+    const auto editorShown = [&] {
+        editor = findItem(detail, [](QQuickItem *i) {
+            return i->objectName() == QLatin1String("bodyPieceEditor") && i->isVisible();
+        });
+        return editor != nullptr;
+    };
+    if (!waitFrames(30, editorShown))
+        return 1;
+    QMetaObject::invokeMethod(editor, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("x")));
+    waitFrames(30);
+
+    // Done, pressed from the event loop as a click would.
+    double doneAt = -1, savedAt = -1;
+    QTimer::singleShot(0, detail, [&] {
+        doneAt = double(clock.nsecsElapsed()) / 1e6;
+        QMetaObject::invokeMethod(detail, "done");
+        savedAt = double(clock.nsecsElapsed()) / 1e6;
+    });
+    const auto saved = [&] {
+        return savedAt >= 0 && !store->hasUnsavedChanges() && !store->notes().isEmpty()
+            && store->notes().constFirst().content.size() == length + 1;
+    };
+    if (!waitFrames(1, [&] { return savedAt >= 0; }) || !saved()) {
+        std::fprintf(stderr, "the note was not saved\n");
+        return 1;
+    }
+    waitFrames(10);
+    // From the last frame before Done to the first frame after the save.
+    double stall = 0;
+    for (qsizetype i = 1; i < swaps.size(); ++i) {
+        if (swaps[i] > doneAt && swaps[i - 1] < savedAt)
+            stall = std::max(stall, swaps[i] - swaps[i - 1]);
+        if (swaps[i - 1] > savedAt)
+            break;
+    }
+    report("done_stall_ms", stall);
+    report("done_saved_ms", savedAt - doneAt);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -136,8 +247,13 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return make(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
     }
-    if (!(mode == "app" && argc == 4) && mode != "blank") {
-        std::fprintf(stderr, "usage: bench_app make COUNT FILE | app FILE COUNT | blank\n");
+    if (mode == "makelong" && argc == 3) {
+        QCoreApplication app(argc, argv);
+        return makeLong(QString::fromLocal8Bit(argv[2]));
+    }
+    const bool done = mode == "done" && argc == 3;
+    if (!(mode == "app" && argc == 4) && mode != "blank" && !done) {
+        std::fprintf(stderr, "usage: bench_app make COUNT FILE | app FILE COUNT | blank | makelong FILE | done FILE\n");
         return 2;
     }
     const bool blank = mode == "blank";
@@ -162,7 +278,7 @@ int main(int argc, char *argv[])
         return 1;
 
     // Exec to the first frame that shows what the user waits for.
-    const int count = blank ? 0 : QByteArray(argv[3]).toInt();
+    const int count = blank ? 0 : done ? 1 : QByteArray(argv[3]).toInt();
     {
         QEventLoop loop;
         bool reported = false;
@@ -199,6 +315,8 @@ int main(int argc, char *argv[])
             loop.exec();
     }
     report("all_loaded_ms", realtimeMs() - startedMs);
+    if (done)
+        return measureDone(window, home, store);
 
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -39,6 +42,28 @@ inline std::atomic<qint64> &written()
     return bytes;
 }
 
+// While held, a sync waits until it is let go (or for at most 30 s, so that a test whose
+// thread that should let it go is stuck fails instead of hanging).
+struct SyncHold
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    bool waiting = false;
+};
+inline SyncHold &syncHold()
+{
+    static SyncHold hold;
+    return hold;
+}
+inline void waitWhileHeld()
+{
+    SyncHold &hold = syncHold();
+    std::unique_lock lock(hold.mutex);
+    hold.waiting = hold.held;
+    hold.released.wait_for(lock, std::chrono::seconds(30), [&] { return !hold.held; });
+    hold.waiting = false;
+}
 struct File
 {
     sqlite3_file base;
@@ -73,6 +98,7 @@ inline int truncate(sqlite3_file *f, sqlite3_int64 size)
 }
 inline int sync(sqlite3_file *f, int flags)
 {
+    waitWhileHeld();
     if (const int rc = writeFailure().load())
         return rc == SQLITE_FULL ? SQLITE_IOERR_FSYNC : rc;
     return realFile(f)->pMethods->xSync(realFile(f), flags);
@@ -212,6 +238,28 @@ inline void install()
 inline void failWrites(int code)
 {
     detail::writeFailure() = code;
+}
+
+// Holds every sync until releaseSyncs(): a write then stays unfinished, whatever thread
+// runs it, until the test lets it go.
+inline void holdSyncs()
+{
+    const std::lock_guard lock(detail::syncHold().mutex);
+    detail::syncHold().held = true;
+}
+inline void releaseSyncs()
+{
+    {
+        const std::lock_guard lock(detail::syncHold().mutex);
+        detail::syncHold().held = false;
+    }
+    detail::syncHold().released.notify_all();
+}
+// Whether a sync is waiting to be let go.
+inline bool syncWaiting()
+{
+    const std::lock_guard lock(detail::syncHold().mutex);
+    return detail::syncHold().waiting;
 }
 
 // How many bytes were written to any file through this VFS so far.

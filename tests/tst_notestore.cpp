@@ -4,6 +4,8 @@
 #include "testsupport.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -947,6 +949,98 @@ private slots:
         QVERIFY2(first <= 2 * later, qPrintable(QStringLiteral("first save %1 bytes, later %2").arg(first).arg(later)));
         QCOMPARE(titles(storedNotes()).size(), 402);
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+    }
+
+    // A large change is encoded and written on another thread: with its write held
+    // unfinished, the event loop still runs (a timer fires and finds the store saving), and
+    // the change returns only once the write has committed. A small change is written at
+    // once. Either way what is stored is the list in memory, and a later change builds on it.
+    void largeSaveKeepsTheEventLoopRunning_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("offThread");
+        QTest::newRow("a body of 2 M units") << "update large" << true;
+        QTest::newRow("a new note of 2 M units") << "add large" << true;
+        QTest::newRow("every note written after an older one-row list") << "add after one-row list" << true;
+        QTest::newRow("a small change") << "update small" << false;
+    }
+    void largeSaveKeepsTheEventLoopRunning()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, offThread);
+        const QString large = QStringLiteral("Большая заметка, \"line\" 笔记\n").repeated(80000);
+        if (change == "add after one-row list") {
+            QList<Note> many;
+            for (int i = 0; i < 4000; ++i)
+                many << Note(QStringLiteral("Note %1").arg(i), QStringLiteral("body ").repeated(60), Category::work());
+            QVERIFY(defaults().setData(notesKey, StoredForm::encodeNotes(many)));
+        }
+        NoteStore store;
+        store.loadNotes();
+        if (store.notes().isEmpty()) {
+            store.addNote(QStringLiteral("first"), QStringLiteral("one"), Category::work());
+            store.addNote(QStringLiteral("second"), QStringLiteral("two"), Category::ideas());
+        }
+        QSignalSpy saving(&store, &NoteStore::savingChanged);
+        bool firedWhileSaving = false;
+        if (offThread)
+            FaultyVfs::holdSyncs();
+        const auto release = qScopeGuard([] { FaultyVfs::releaseSyncs(); });
+        QTimer::singleShot(0, &store, [&] {
+            firedWhileSaving = store.isSaving();
+            FaultyVfs::releaseSyncs();
+        });
+        const QUuid second = store.notes().at(1).id;
+        if (change == "update large")
+            store.updateNote(second, QStringLiteral("Large"), large, Category::work());
+        else if (change == "add large")
+            store.addNote(QStringLiteral("Large"), large, Category::work());
+        else if (change == "add after one-row list")
+            store.addNote(QStringLiteral("small"), QStringLiteral("x"), Category::work());
+        else
+            store.updateNote(second, QStringLiteral("small"), QStringLiteral("x"), Category::work());
+        QCOMPARE(firedWhileSaving, offThread);
+        QCOMPARE(saving.count(), offThread ? 2 : 0);
+        QVERIFY(!store.isSaving());
+        QVERIFY(!store.hasUnsavedChanges());
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+
+        const qint64 before = FaultyVfs::bytesWritten();
+        store.updateNote(store.notes().at(0).id, QStringLiteral("after"), QStringLiteral("y"), Category::other());
+        QVERIFY(!store.hasUnsavedChanges());
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+        QVERIFY2(FaultyVfs::bytesWritten() - before < 1024 * 1024, "the next small change wrote every note again");
+    }
+
+    // Changes made while a large write runs (from its nested event loop) are saved right
+    // after it, and a retry meanwhile starts no second write.
+    void changesDuringALargeSaveAreSavedAfterIt()
+    {
+        NoteStore store;
+        store.loadNotes();
+        store.addNote(QStringLiteral("first"), QStringLiteral("one"), Category::work());
+        FaultyVfs::holdSyncs();
+        const auto release = qScopeGuard([] { FaultyVfs::releaseSyncs(); });
+        bool savingMeanwhile = false;
+        bool retrySaved = true;
+        QTimer::singleShot(0, &store, [&] {
+            savingMeanwhile = store.isSaving();
+            retrySaved = store.retrySaving();
+            store.addNote(QStringLiteral("during"), QStringLiteral("two"), Category::ideas());
+            FaultyVfs::releaseSyncs();
+        });
+        store.updateNote(store.notes().at(0).id, QStringLiteral("Large"), QStringLiteral("x").repeated(3 << 20),
+                         Category::work());
+        QVERIFY(savingMeanwhile);
+        QVERIFY(!retrySaved);
+        QCOMPARE(titles(store.notes()), QStringList({ "Large", "during" }));
+        QVERIFY(!store.hasUnsavedChanges());
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+        store.deleteNote({ 1 });
+        QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
+        NoteStore reread;
+        reread.loadNotes();
+        QCOMPARE(StoredForm::encodeNotes(reread.notes()), StoredForm::encodeNotes(store.notes()));
     }
 
     // Saves give unchanged stored notes by id; whatever the changes, what is stored is

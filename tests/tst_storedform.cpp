@@ -62,6 +62,21 @@ private slots:
         QTest::newRow("emoji (surrogate pair)") << QStringLiteral("🙂 and 𝄞");
         QTest::newRow("line separators") << QString::fromUtf16(u"a\u2028b\u2029c");
         QTest::newRow("empty") << QString();
+        // Long texts go sixteen units at a time where they are plain ASCII: every kind of
+        // unit at every place in such a block, and a pair split between two blocks.
+        const QString block = QStringLiteral("0123456789abcdef");
+        const QStringList odd = { QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("\n"),
+                                  QString(QChar(0x1f)), QString(QChar(0x7f)), QStringLiteral("é"),
+                                  QStringLiteral("世"), QStringLiteral("🙂") };
+        for (const QString &unit : odd) {
+            for (int at : { 0, 7, 8, 15, 16, 31 }) {
+                QString text = block.repeated(3);
+                text.insert(at, unit);
+                QTest::addRow("%s at %d of a long text", qPrintable(unit.toUtf8().toHex()), at) << text;
+            }
+        }
+        QTest::newRow("long plain text") << block.repeated(10000);
+        QTest::newRow("long cyrillic text") << QStringLiteral("Привет, мир! ").repeated(10000);
     }
     void stringEscapingMatchesQtWriter()
     {
@@ -75,6 +90,26 @@ private slots:
                                       + ",\"content\":\"\",\"category\":{\"work\":{}}}]");
         QVERIFY2(back.ok(), qPrintable(back.error.toString()));
         QCOMPARE(back.value->first().title, text);
+    }
+
+    // A surrogate without its partner is written as toUtf8() writes it, as it always was.
+    void loneSurrogatesAsBefore_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString high(QChar(0xD83D)), low(QChar(0xDE42));
+        QTest::newRow("high alone") << u'a' + high + u'b';
+        QTest::newRow("low alone") << u'a' + low + u'b';
+        QTest::newRow("high at the end") << QStringLiteral("ab") + high;
+        QTest::newRow("two highs, then a low") << high + high + low;
+        QTest::newRow("high at the end of a block")
+            << QStringLiteral("0123456789abcde") + high + QStringLiteral("0123456789abcdef");
+    }
+    void loneSurrogatesAsBefore()
+    {
+        QFETCH(QString, text);
+        QByteArray ours;
+        appendString(ours, text);
+        QCOMPARE(ours, '"' + text.toUtf8() + '"');
     }
 
     void readsCategories_data()

@@ -1,7 +1,11 @@
 #include "defaultsstore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QEventLoop>
+#include <QSignalBlocker>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +50,7 @@ DefaultsStore::DefaultsStore(const QString &path, QObject *parent) : QObject(par
 
 DefaultsStore::~DefaultsStore()
 {
+    waitForOffThreadWrite();
     close();
 }
 
@@ -745,6 +750,7 @@ std::optional<DefaultsStore::Row> DefaultsStore::readRow(const QByteArray &key, 
 
 std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, bool *readable, bool joinParts) const
 {
+    waitForOffThreadWrite();
     if (!m_select) {
         if (readable)
             *readable = m_holdsNothing;
@@ -808,6 +814,7 @@ std::optional<DefaultsStore::Stored> DefaultsStore::stored(const QString &key, b
 
 std::optional<std::pair<DefaultsStore::Type, QByteArray>> DefaultsStore::raw(const QString &key) const
 {
+    waitForOffThreadWrite();
     // A text or boolean that is in force but not yet on disk.
     for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
         if (it->key == key)
@@ -829,6 +836,7 @@ std::optional<QByteArray> DefaultsStore::data(const QString &key) const
 
 std::optional<QString> DefaultsStore::text(const QString &key) const
 {
+    waitForOffThreadWrite();
     auto it = m_smallCache.constFind(key);
     if (it == m_smallCache.constEnd()) {
         auto value = raw(key);
@@ -843,6 +851,7 @@ std::optional<QString> DefaultsStore::text(const QString &key) const
 
 std::optional<bool> DefaultsStore::boolean(const QString &key) const
 {
+    waitForOffThreadWrite();
     auto it = m_smallCache.constFind(key);
     if (it == m_smallCache.constEnd()) {
         auto value = raw(key);
@@ -915,6 +924,7 @@ bool DefaultsStore::upsert(const QString &key, Type type, const QByteArray &byte
 // booleans still pending go into the same transaction.
 bool DefaultsStore::beginWrite(const QStringList &keys)
 {
+    waitForOffThreadWrite();
     if (m_newerLayout) {
         setFailure(Failure::NewerLayout);
         return false;
@@ -1237,6 +1247,45 @@ bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const P
     return true;
 }
 
+bool DefaultsStore::setDataPartsOffThread(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
+                                          const QList<Write> &alsoWrite)
+{
+    waitForOffThreadWrite();
+    if (!QCoreApplication::instance() || QThread::currentThread() != thread())
+        return setDataParts(key, ids, bytesOf, alsoWrite);
+    bool ok = false;
+    {
+        // The write's own signals would reach this thread's receivers while it still runs;
+        // they are held back and sent below instead.
+        const QSignalBlocker blocker(this);
+        QEventLoop loop;
+        m_offThreadWriter = std::thread([&] {
+            ok = setDataParts(key, ids, bytesOf, alsoWrite);
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        // Returns early when the application is told to quit; the write is waited for then.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waitForOffThreadWrite();
+    }
+    emit writeStatusChanged();
+    if (ok) {
+        for (const Write &w : alsoWrite)
+            emit valueChanged(w.key);
+        emit valueChanged(key);
+    }
+    return ok;
+}
+
+void DefaultsStore::waitForOffThreadWrite() const
+{
+    if (!m_offThreadWriter.joinable() || QThread::currentThread() != thread())
+        return;
+    m_offThreadWriter.join();
+    // A use of the store while the write ran (only from a nested event loop) sends its
+    // own signals.
+    const_cast<DefaultsStore *>(this)->blockSignals(false);
+}
+
 namespace {
 
 // Reads the value of `key` kept in parts on `db`, in one read transaction so that the
@@ -1322,6 +1371,7 @@ DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const Q
 DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const PartBatch &consume,
                                                   qsizetype batchBytes) const
 {
+    waitForOffThreadWrite();
     if (!m_select)
         return m_holdsNothing ? PartsRead::NotParted : PartsRead::Unreadable;
     QByteArray token;
@@ -1337,6 +1387,7 @@ DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const Part
 
 std::optional<QByteArray> DefaultsStore::partsToken(const QString &key) const
 {
+    waitForOffThreadWrite();
     if (!m_select || isInMemory(m_path))
         return std::nullopt;
     auto row = readRow(key.toUtf8());
@@ -1385,6 +1436,7 @@ bool DefaultsStore::setBool(const QString &key, bool value)
 
 QStringList DefaultsStore::keys() const
 {
+    waitForOffThreadWrite();
     QStringList result;
     if (!m_select)
         return result;

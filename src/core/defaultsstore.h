@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -117,6 +118,15 @@ public:
     bool setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                       const QList<Write> &alsoWrite = {});
 
+    // The same write, done on another thread while this one runs a local event loop that
+    // handles everything but user input (the window keeps drawing); it returns once the
+    // write has committed or failed, like setDataParts(). `bytesOf` is called on the other
+    // thread, so it must read only what nothing changes meanwhile. Any other use of this
+    // store from this thread meanwhile first waits for the write to end. Signals are sent
+    // from this thread after it. Without a running application it is setDataParts().
+    bool setDataPartsOffThread(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
+                               const QList<Write> &alsoWrite = {});
+
     // How readParts() ended.
     enum class PartsRead {
         Read, // every part was handed over
@@ -193,9 +203,13 @@ private:
     bool writeAllParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
     bool writeChangedParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
     void noteCommitted(const QList<Write> &writes);
+    // On this store's own thread: waits for a write running on another thread to end.
+    void waitForOffThreadWrite() const;
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    // The thread running setDataPartsOffThread()'s write, while it runs.
+    mutable std::thread m_offThreadWriter;
     bool m_writable = false;
     bool m_newerLayout = false;
     bool m_fileReplaced = false;

@@ -239,6 +239,7 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
+    connect(this, &NoteStore::notesChanged, this, [this] { ++m_notesVersion; });
     connect(&m_defaults, &DefaultsStore::writeStatusChanged, this, [this] {
         // A replaced file changes no problem or unsaved state, but has a notice of its own.
         if (storeFileReplaced() && !m_toldFileReplaced) {
@@ -524,7 +525,7 @@ QString NoteStore::newBackupKey(const char *key) const
 }
 
 bool NoteStore::saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
-                         std::optional<Unreadable> &unreadable)
+                         std::optional<Unreadable> &unreadable, bool offThread)
 {
     QList<DefaultsStore::Write> writes;
     QString backupKey;
@@ -544,7 +545,9 @@ bool NoteStore::saveList(const char *key, QList<qint64> &ids, const DefaultsStor
     }
     if (handled)
         writes.append({ QString::fromLatin1(handledCopiesKey), DefaultsStore::Type::Text, *handled });
-    if (!m_defaults.setDataParts(QString::fromLatin1(key), ids, bytesOf, writes)) {
+    const bool written = offThread ? m_defaults.setDataPartsOffThread(QString::fromLatin1(key), ids, bytesOf, writes)
+                                   : m_defaults.setDataParts(QString::fromLatin1(key), ids, bytesOf, writes);
+    if (!written) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", key);
         return false;
     }
@@ -609,6 +612,19 @@ void NoteStore::partIdsOutOfStep()
 
 bool NoteStore::writeNotes()
 {
+    // Notes changed while a large write ran are written at once after it.
+    bool changed = true;
+    while (changed) {
+        if (!writeNotesOnce(changed))
+            return false;
+    }
+    m_notesState.unsaved = false;
+    return true;
+}
+
+bool NoteStore::writeNotesOnce(bool &changed)
+{
+    changed = false;
     finishLoading();
     if (m_notesState.unread && !catchUpUnreadNotes())
         return false;
@@ -618,18 +634,42 @@ bool NoteStore::writeNotes()
     const qsizetype count = partCount(m_notes.size());
     if (m_partIds.size() != count)
         partIdsOutOfStep();
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < m_notes.size(); ++i) {
+        if (m_partIds[2 * i + 1] < 0)
+            units += m_notes[i].title.size() + m_notes[i].content.size();
+    }
     static const QByteArray open("["), comma(","), close("]");
-    const auto bytesOf = [&](qsizetype index) {
-        if (index == 0)
-            return open;
-        if (index == count - 1)
-            return close;
-        return index % 2 == 0 ? comma : StoredForm::encode(m_notes[(index - 1) / 2]);
+    const auto bytesFrom = [count](const QList<Note> &notes) {
+        return [&notes, count](qsizetype index) {
+            if (index == 0)
+                return open;
+            if (index == count - 1)
+                return close;
+            return index % 2 == 0 ? comma : StoredForm::encode(notes[(index - 1) / 2]);
+        };
     };
-    if (!saveList(notesKey, m_partIds, bytesOf, m_unreadableNotes))
-        return false;
-    m_notesState.unsaved = false;
-    return true;
+    if (units < offThreadSaveUnits)
+        return saveList(notesKey, m_partIds, bytesFrom(m_notes), m_unreadableNotes);
+
+    // A large write is encoded and written on another thread while this one keeps drawing.
+    // That thread reads a copy of the list of its own (the notes' texts are shared, not
+    // copied), since the list may change meanwhile; such a change (a nested event loop
+    // runs) makes the ids written unfit for the list, so then every note is written again.
+    const QList<Note> notes(m_notes.cbegin(), m_notes.cend());
+    QList<qint64> ids = m_partIds;
+    const quint64 version = m_notesVersion;
+    m_saving = true;
+    emit savingChanged();
+    const bool ok = saveList(notesKey, ids, bytesFrom(notes), m_unreadableNotes, true);
+    m_saving = false;
+    emit savingChanged();
+    changed = m_notesVersion != version;
+    if (!changed && ok)
+        m_partIds = std::move(ids);
+    else if (changed)
+        m_partIds = QList<qint64>(partCount(m_notes.size()), -1);
+    return ok;
 }
 
 bool NoteStore::writeCategories()
@@ -694,6 +734,10 @@ void NoteStore::saveCategories()
 
 void NoteStore::saveUnsaved()
 {
+    // A large write is running (this call comes from its nested event loop: the retry
+    // timer, a change): what is unsaved then is written once it ends.
+    if (m_saving)
+        return;
     // One failed write is enough for this round: a busy file would only make the next
     // one wait as well.
     bool ok = !m_notesState.unsaved || writeNotes();

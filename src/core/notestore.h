@@ -37,6 +37,7 @@ class NoteStore : public QObject
     Q_PROPERTY(bool notesUnreadable READ notesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool categoriesUnreadable READ categoriesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
 
 public:
     // What keeps changes from reaching the disk.
@@ -91,6 +92,13 @@ public:
     Q_INVOKABLE void loadNotesInBackground();
     // Whether a background load still has notes to add.
     bool isLoading() const { return m_load != nullptr; }
+    // Whether a large save is being written on another thread. The operation that saves
+    // returns only once it has committed (or failed); meanwhile the event loop runs for
+    // everything but user input, so the window keeps drawing.
+    bool isSaving() const { return m_saving; }
+    // Notes whose changed texts come to at least this many UTF-16 units are encoded and
+    // written on another thread.
+    static constexpr qsizetype offThreadSaveUnits = 1 << 20;
     Q_INVOKABLE void addCategory(const Category &category);
     Q_INVOKABLE void saveCategories();
     Q_INVOKABLE void loadCategories();
@@ -147,6 +155,7 @@ signals:
     // Notes added at the end of the list by a background load, just before notesChanged.
     void notesAppended(int position, int count);
     void loadingChanged();
+    void savingChanged();
     void storageStatusChanged();
     void recoveryChanged();
 
@@ -185,7 +194,10 @@ private:
     static void fillFolded(Derived &d, const Note &note, CaseRules rules = NoteQuery::currentRules());
     void prepareSearch();
     bool saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
-                  std::optional<Unreadable> &unreadable);
+                  std::optional<Unreadable> &unreadable, bool offThread = false);
+    // One write of the notes, on another thread when it is large; `changed` turns true when
+    // the notes changed while it ran (from a nested event loop), so it did not save them all.
+    bool writeNotesOnce(bool &changed);
     // A backup key for `key` that no stored key has yet.
     QString newBackupKey(const char *key) const;
     // Kept copies from earlier runs (and damaged files set aside) that are still to be
@@ -264,4 +276,8 @@ private:
     StorageProblem m_lastProblem = StorageProblem::None;
     bool m_lastUnsaved = false;
     bool m_toldFileReplaced = false;
+    // A save is running on another thread (see isSaving()).
+    bool m_saving = false;
+    // Counts the changes to the notes (each one sends notesChanged).
+    quint64 m_notesVersion = 0;
 };

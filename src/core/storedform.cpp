@@ -8,6 +8,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace simdjson;
 
 QString DecodingError::toString() const
@@ -561,37 +565,120 @@ std::optional<QUuid> parseUuid(QStringView text)
     return parseUuidBytes(std::string_view(latin1.constData(), size_t(latin1.size())));
 }
 
+namespace {
+
+// Writes one UTF-16 unit (or the surrogate pair starting at it) as escaped UTF-8 at `out`,
+// as QString::toUtf8() followed by JSON escaping would: a surrogate without its partner
+// becomes '?'. Returns how many units it took.
+qsizetype putUnit(const char16_t *p, const char16_t *end, char *&out)
+{
+    const char16_t c = *p;
+    if (c < 0x80) {
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = char(c);
+            return 1;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '\b': *out++ = 'b'; break;
+        case '\f': *out++ = 'f'; break;
+        case '\n': *out++ = 'n'; break;
+        case '\r': *out++ = 'r'; break;
+        case '\t': *out++ = 't'; break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = hexDigits[c >> 4];
+            *out++ = hexDigits[c & 0xf];
+        }
+        return 1;
+    }
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+        return 1;
+    }
+    if (!QChar::isSurrogate(c)) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+        return 1;
+    }
+    if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+        const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+        *out++ = char(0xF0 | (u >> 18));
+        *out++ = char(0x80 | ((u >> 12) & 0x3F));
+        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+        *out++ = char(0x80 | (u & 0x3F));
+        return 2;
+    }
+    *out++ = '?';
+    return 1;
+}
+
+#if defined(__SSE2__)
+// Whether none of the eight units needs more than its one byte: below 0x20 or above 0x7F
+// (compared as signed, so that units from 0x8000 count as below), a quote or a backslash.
+bool plainAscii(__m128i units)
+{
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                  _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
+                     _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                  _mm_cmpeq_epi16(units, _mm_set1_epi16('\\'))));
+    return _mm_movemask_epi8(special) == 0;
+}
+#endif
+
+} // namespace
+
 void appendString(QByteArray &out, QStringView text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
-    out.append('"');
-    const char *begin = utf8.constData();
-    const char *end = begin + utf8.size();
-    const char *run = begin;
-    for (const char *p = begin; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(run, p - run);
-        run = p + 1;
-        out.append('\\');
-        switch (c) {
-        case '"': out.append('"'); break;
-        case '\\': out.append('\\'); break;
-        case '\b': out.append('b'); break;
-        case '\f': out.append('f'); break;
-        case '\n': out.append('n'); break;
-        case '\r': out.append('r'); break;
-        case '\t': out.append('t'); break;
-        default:
-            out.append("u00", 3);
-            out.append(hexDigits[c >> 4]);
-            out.append(hexDigits[c & 0xf]);
+    // One pass from UTF-16 to escaped UTF-8, without an intermediate UTF-8 copy: runs of
+    // printable ASCII (most of most notes) go sixteen units at a time, everything else
+    // unit by unit. Room is made a step at a time, enough for the worst case of the step
+    // (six bytes for a unit written as \u00XX), and the surplus is cut off at the end.
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    constexpr qsizetype step = 64 * 1024;
+    out.reserve(out.size() + text.size() + 2);
+    qsizetype used = out.size();
+    const auto makeRoom = [&] {
+        const qsizetype needed = used + 6 * std::min<qsizetype>(end - p, step) + 2;
+        if (out.size() < needed)
+            out.resize(needed);
+        return out.data() + used;
+    };
+    char *o = makeRoom();
+    *o++ = '"';
+    while (p < end) {
+        const char16_t *const stepEnd = p + std::min<qsizetype>(end - p, step);
+        while (p < stepEnd) {
+#if defined(__SSE2__)
+            if (stepEnd - p >= 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+                if (plainAscii(a) && plainAscii(b)) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(a, b));
+                    p += 16;
+                    o += 16;
+                } else {
+                    for (const char16_t *until = p + 16; p < until;)
+                        p += putUnit(p, end, o);
+                }
+                continue;
+            }
+#endif
+            p += putUnit(p, end, o);
         }
+        used = o - out.constData();
+        o = makeRoom();
     }
-    out.append(run, end - run);
-    out.append('"');
+    *o++ = '"';
+    out.resize(o - out.constData());
 }
 
 QByteArray encode(const CustomCategory &category)

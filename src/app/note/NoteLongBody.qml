@@ -27,11 +27,13 @@ Column {
     // Pieces laid out ahead of the visible part, above and below, in pixels.
     readonly property real margin: flickable ? flickable.height : 800
 
+    // The text joined() last gave, until the next text is set: when that is the same text
+    // (Done sets the joined body back), the pieces already hold it and are not cut again.
+    property string lastJoined
+
     function joined() {
-        const out = []
-        for (let i = 0; i < pieces.length; ++i)
-            out.push(pieces[i], separators[i])
-        return out.join("")
+        lastJoined = TextPieces.join(pieces, separators)
+        return lastJoined
     }
 
     function cut(text) {
@@ -62,7 +64,11 @@ Column {
         pieces = cutPieces
     }
 
-    onTextChanged: cut(text)
+    onTextChanged: {
+        if (lastJoined.length === 0 || text !== lastJoined)
+            cut(text)
+        lastJoined = ""
+    }
 
     // Marks the pieces near the visible part for laying out; a piece stays laid out once it
     // has been. Finds the first one by bisection over the pieces' positions.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QStringList>
+
+// Puts a text cut into pieces back together for the screens: JavaScript's own join takes
+// a tenth of a second for a body of ten million characters, this one a few milliseconds.
+class TextPieces : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // pieces[0] + separators[0] + pieces[1] + separators[1] + ...; a missing separator is
+    // taken as empty.
+    Q_INVOKABLE static QString join(const QStringList &pieces, const QStringList &separators);
+};
