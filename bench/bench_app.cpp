@@ -9,9 +9,10 @@
 //
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
-// of the background load of the notes (for a blank window: when it is measured); keystroke to
-// frame for a query that extends the last one and for one that tests every note; Save to
-// frame for the first add of the session and for a later one; the median frame while
+// of the background load of the notes (for a blank window: when it is measured), and the time
+// between the two; keystroke to frame for a query that extends the last one and for one that
+// tests every note; Save to frame for the first add of the session and for a later one; the
+// median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
 // calling script wrote into BENCH_EXEC_NS (CLOCK_REALTIME, ns) just before starting us.
 #include "benchdata.h"
@@ -163,6 +164,7 @@ int main(int argc, char *argv[])
 
     // Exec to the first frame that shows what the user waits for.
     const int count = blank ? 0 : QByteArray(argv[3]).toInt();
+    double firstFrameMs = -1;
     {
         QEventLoop loop;
         bool reported = false;
@@ -176,7 +178,8 @@ int main(int argc, char *argv[])
                    });
             if (shown) {
                 reported = true;
-                report("first_frame_ms", realtimeMs() - startedMs);
+                firstFrameMs = realtimeMs() - startedMs;
+                report("first_frame_ms", firstFrameMs);
                 loop.quit();
             }
         });
@@ -193,12 +196,18 @@ int main(int argc, char *argv[])
     NoteStore *store = blank ? nullptr : home->property("noteStore").value<NoteStore *>();
     if (store) {
         QEventLoop loop;
-        QObject::connect(store, &NoteStore::loadingChanged, &loop, &QEventLoop::quit);
+        QObject::connect(store, &NoteStore::loadingChanged, &loop, [&] {
+            if (!store->isLoading())
+                loop.quit();
+        });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         if (store->isLoading())
             loop.exec();
     }
-    report("all_loaded_ms", realtimeMs() - startedMs);
+    const double allLoadedMs = realtimeMs() - startedMs;
+    report("all_loaded_ms", allLoadedMs);
+    // From the first card to the whole list searchable: what a long list adds.
+    report("rest_loaded_ms", allLoadedMs - firstFrameMs);
 
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {
