@@ -53,7 +53,7 @@ echo "and of the app at $(label "$last") to $(label "$prev")"
 printf '%-22s %10s' what blank
 for n in "${counts[@]}"; do printf ' %10s' "$(label "$n")"; done
 printf ' %14s %14s %14s\n' "$(label "$last")/$(label "$first")" "$(label "$last")/blank" "$(label "$last")/$(label "$prev")"
-for f in first_frame_ms all_loaded_ms rest_loaded_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms \
+for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms \
     scroll_frame_ms peak_mb; do
     b=$(figure "$f" "$work"/blank-*)
     printf '%-22s %10s' "$f" "$b"
@@ -64,17 +64,16 @@ done
 if [ -n "$baseline" ]; then
     echo
     echo "this build against the baseline (medians; ratio this / baseline)"
-    for f in first_frame_ms all_loaded_ms rest_loaded_ms keystroke_full_ms save_first_ms peak_mb; do
+    for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_full_ms save_first_ms peak_mb; do
         for n in "${counts[@]}"; do
             a=$(figure "$f" "$work"/app-"$n"-*) o=$(figure "$f" "$work"/base-"$n"-*)
             printf '%-22s %10s  baseline %10s  this %10s  %8s\n' "$f" "$(label "$n")" "$o" "$a" "$(ratio "$a" "$o")"
         done
     done
-    for n in "${counts[@]}"; do
-        [ "$n" = "$prev" ] || continue
-        o=$(ratio "$(figure rest_loaded_ms "$work"/base-"$last"-*)" "$(figure rest_loaded_ms "$work"/base-"$prev"-*)")
-        a=$(ratio "$(figure rest_loaded_ms "$work"/app-"$last"-*)" "$(figure rest_loaded_ms "$work"/app-"$prev"-*)")
-        echo "rest_loaded_ms $(label "$last")/$(label "$prev"): baseline $o, this $a"
+    for f in rest_loaded_ms rest_loaded_cpu_ms; do
+        o=$(ratio "$(figure "$f" "$work"/base-"$last"-*)" "$(figure "$f" "$work"/base-"$prev"-*)")
+        a=$(ratio "$(figure "$f" "$work"/app-"$last"-*)" "$(figure "$f" "$work"/app-"$prev"-*)")
+        echo "$f $(label "$last")/$(label "$prev"): baseline $o, this $a"
     done
 fi
 echo "notes' JSON at $(label "$prev"): $(awk '{print $2}' "$work/json-$prev") MB (peak memory target: 100k - 0 notes <= 3x this)"

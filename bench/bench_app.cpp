@@ -10,7 +10,7 @@
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
 // of the background load of the notes (for a blank window: when it is measured), and the time
-// between the two; keystroke to frame for a query that extends the last one and for one that
+// between the two, also as the CPU time of all threads; keystroke to frame for a query that extends the last one and for one that
 // tests every note; Save to frame for the first add of the session and for a later one; the
 // median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(PloviPlugin)
@@ -44,6 +46,16 @@ double realtimeMs()
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// CPU time of the whole process (every thread) so far: on a machine shared with other work,
+// what the app spends, apart from how long it waited for a core.
+double cpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double peakResidentMb()
@@ -165,6 +177,7 @@ int main(int argc, char *argv[])
     // Exec to the first frame that shows what the user waits for.
     const int count = blank ? 0 : QByteArray(argv[3]).toInt();
     double firstFrameMs = -1;
+    double firstFrameCpuMs = 0;
     {
         QEventLoop loop;
         bool reported = false;
@@ -179,6 +192,7 @@ int main(int argc, char *argv[])
             if (shown) {
                 reported = true;
                 firstFrameMs = realtimeMs() - startedMs;
+                firstFrameCpuMs = cpuMs();
                 report("first_frame_ms", firstFrameMs);
                 loop.quit();
             }
@@ -208,6 +222,7 @@ int main(int argc, char *argv[])
     report("all_loaded_ms", allLoadedMs);
     // From the first card to the whole list searchable: what a long list adds.
     report("rest_loaded_ms", allLoadedMs - firstFrameMs);
+    report("rest_loaded_cpu_ms", cpuMs() - firstFrameCpuMs);
 
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {
