@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The app end to end at 0, 10,000 and 100,000 notes, each run beside a blank Qt Quick window
-# started the same way, under a private Xvfb (Mesa). Prints each run's figures and a table
-# of medians at the end. Usage: bench/appbench.sh BUILD_DIR [RUNS] (3 runs by default).
+# The app end to end at 0, 10,000, 100,000 and 1,000,000 notes, each run beside a blank Qt Quick
+# window started the same way, under a private Xvfb (Mesa). Prints each run's figures and a
+# table of medians at the end. Usage: bench/appbench.sh BUILD_DIR [RUNS] (3 runs by default).
+# BENCH_COUNTS="0 10000 100000" picks other note counts (the first is the base of the ratios,
+# the last two are compared). BENCH_BASELINE=/path/to/another/bench_app runs that build too,
+# on the same files in the same runs, and adds its medians and the ratio to them.
 set -euo pipefail
 build=$1 runs=${2:-3}
 bin=$build/bench/bench_app
+baseline=${BENCH_BASELINE:-}
+read -r -a counts <<<"${BENCH_COUNTS:-0 10000 100000 1000000}"
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 disp=":$((100 + RANDOM % 800))"
@@ -13,36 +18,65 @@ for _ in $(seq 50); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep
 export DISPLAY=$disp QT_QPA_PLATFORM=xcb HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
     XDG_CACHE_HOME=$work/cache QT_LOGGING_RULES='*.debug=false;qt.*=false'
 
-# One measured start: "exec" is stamped just before the process replaces the shell.
-run() { (export BENCH_EXEC_NS=$(date +%s%N); exec "$bin" "$@") 2>/dev/null; }
+# One measured start of build $1: "exec" is stamped just before the process replaces the shell.
+run() { (export BENCH_EXEC_NS=$(date +%s%N); exec "$@") 2>/dev/null; }
 
-for n in 0 10000 100000; do
+for n in "${counts[@]}"; do
     "$bin" make "$n" "$work/notes-$n.sqlite3" >"$work/json-$n"
 done
 for r in $(seq "$runs"); do
-    run blank >"$work/blank-$r"
-    for n in 0 10000 100000; do
-        run app "$work/notes-$n.sqlite3" "$n" >"$work/app-$n-$r"
+    run "$bin" blank >"$work/blank-$r"
+    for n in "${counts[@]}"; do
+        # Each build gets a fresh copy: a run leaves the file as it was made, but not its WAL.
+        if [ -n "$baseline" ]; then
+            cp "$work/notes-$n.sqlite3" "$work/run.sqlite3"
+            run "$baseline" app "$work/run.sqlite3" "$n" >"$work/base-$n-$r"
+            echo "run $r, $n notes, baseline: $(tr '\n' ' ' <"$work/base-$n-$r")"
+        fi
+        cp "$work/notes-$n.sqlite3" "$work/run.sqlite3"
+        run "$bin" app "$work/run.sqlite3" "$n" >"$work/app-$n-$r"
         echo "run $r, $n notes: $(tr '\n' ' ' <"$work/app-$n-$r")"
     done
     echo "run $r, blank: $(tr '\n' ' ' <"$work/blank-$r")"
 done
+rm -f "$work"/run.sqlite3*
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR ? a[int((NR+1)/2)] : "-")}'; }
 figure() { grep -h "^$1 " "${@:2}" | awk '{print $2}' | median; }
+ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf (y > 0 ? "%.2fx" : "-"), x / y}'; }
+label() { case $1 in 1000000) echo 1M ;; 100000) echo 100k ;; 10000) echo 10k ;; *) echo "$1 notes" ;; esac; }
+first=${counts[0]} k=${#counts[@]}
+last=${counts[k - 1]} prev=${counts[$((k > 1 ? k - 2 : 0))]}
 echo
-echo "medians of $runs runs (ms; memory in MB); ratios are to the blank window and to the app at 0 notes"
-printf '%-22s %10s %10s %10s %10s %14s %14s\n' what blank "0 notes" 10k 100k "100k/0 notes" "100k/blank"
-for f in first_frame_ms all_loaded_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms scroll_frame_ms peak_mb; do
+echo "medians of $runs runs (ms; memory in MB); ratios are to the blank window, to the app at $(label "$first"),"
+echo "and of the app at $(label "$last") to $(label "$prev")"
+printf '%-22s %10s' what blank
+for n in "${counts[@]}"; do printf ' %10s' "$(label "$n")"; done
+printf ' %14s %14s %14s\n' "$(label "$last")/$(label "$first")" "$(label "$last")/blank" "$(label "$last")/$(label "$prev")"
+for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms \
+    scroll_frame_ms peak_mb; do
     b=$(figure "$f" "$work"/blank-*)
-    a0=$(figure "$f" "$work"/app-0-*)
-    a1=$(figure "$f" "$work"/app-10000-*)
-    a2=$(figure "$f" "$work"/app-100000-*)
-    printf '%-22s %10s %10s %10s %10s %14s %14s\n' "$f" "$b" "$a0" "$a1" "$a2" \
-        "$(awk -v x="$a2" -v y="$a0" 'BEGIN {printf (y > 0 ? "%.2fx" : "-"), x / y}')" \
-        "$(awk -v x="$a2" -v y="$b" 'BEGIN {printf (y > 0 ? "%.2fx" : "-"), x / y}')"
+    printf '%-22s %10s' "$f" "$b"
+    for n in "${counts[@]}"; do printf ' %10s' "$(figure "$f" "$work"/app-"$n"-*)"; done
+    a0=$(figure "$f" "$work"/app-"$first"-*) al=$(figure "$f" "$work"/app-"$last"-*) ap=$(figure "$f" "$work"/app-"$prev"-*)
+    printf ' %14s %14s %14s\n' "$(ratio "$al" "$a0")" "$(ratio "$al" "$b")" "$(ratio "$al" "$ap")"
 done
-echo "notes' JSON at 100k: $(awk '{print $2}' "$work/json-100000") MB (peak memory target: 100k - 0 notes <= 3x this)"
+if [ -n "$baseline" ]; then
+    echo
+    echo "this build against the baseline (medians; ratio this / baseline)"
+    for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_full_ms save_first_ms peak_mb; do
+        for n in "${counts[@]}"; do
+            a=$(figure "$f" "$work"/app-"$n"-*) o=$(figure "$f" "$work"/base-"$n"-*)
+            printf '%-22s %10s  baseline %10s  this %10s  %8s\n' "$f" "$(label "$n")" "$o" "$a" "$(ratio "$a" "$o")"
+        done
+    done
+    for f in rest_loaded_ms rest_loaded_cpu_ms; do
+        o=$(ratio "$(figure "$f" "$work"/base-"$last"-*)" "$(figure "$f" "$work"/base-"$prev"-*)")
+        a=$(ratio "$(figure "$f" "$work"/app-"$last"-*)" "$(figure "$f" "$work"/app-"$prev"-*)")
+        echo "$f $(label "$last")/$(label "$prev"): baseline $o, this $a"
+    done
+fi
+echo "notes' JSON at $(label "$prev"): $(awk '{print $2}' "$work/json-$prev") MB (peak memory target: 100k - 0 notes <= 3x this)"
 
 # The 20 MB Done: one note with a 20 MB body opened, edited and saved while the window is
 # asked for a frame after every frame; the longest time without a frame, and Done to saved.

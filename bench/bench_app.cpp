@@ -13,9 +13,10 @@
 //
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
-// of the background load of the notes (for a blank window: when it is measured); keystroke to
-// frame for a query that extends the last one and for one that tests every note; Save to
-// frame for the first add of the session and for a later one; the median frame while
+// of the background load of the notes (for a blank window: when it is measured), and the time
+// between the two, also as the CPU time of all threads; keystroke to frame for a query that extends the last one and for one that
+// tests every note; Save to frame for the first add of the session and for a later one; the
+// median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
 // calling script wrote into BENCH_EXEC_NS (CLOCK_REALTIME, ns) just before starting us.
 //
@@ -40,6 +41,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(PloviPlugin)
@@ -51,6 +54,16 @@ double realtimeMs()
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// CPU time of the whole process (every thread) so far: on a machine shared with other work,
+// what the app spends, apart from how long it waited for a core.
+double cpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double peakResidentMb()
@@ -279,6 +292,8 @@ int main(int argc, char *argv[])
 
     // Exec to the first frame that shows what the user waits for.
     const int count = blank ? 0 : done ? 1 : QByteArray(argv[3]).toInt();
+    double firstFrameMs = -1;
+    double firstFrameCpuMs = 0;
     {
         QEventLoop loop;
         bool reported = false;
@@ -292,7 +307,9 @@ int main(int argc, char *argv[])
                    });
             if (shown) {
                 reported = true;
-                report("first_frame_ms", realtimeMs() - startedMs);
+                firstFrameMs = realtimeMs() - startedMs;
+                firstFrameCpuMs = cpuMs();
+                report("first_frame_ms", firstFrameMs);
                 loop.quit();
             }
         });
@@ -309,12 +326,19 @@ int main(int argc, char *argv[])
     NoteStore *store = blank ? nullptr : home->property("noteStore").value<NoteStore *>();
     if (store) {
         QEventLoop loop;
-        QObject::connect(store, &NoteStore::loadingChanged, &loop, &QEventLoop::quit);
+        QObject::connect(store, &NoteStore::loadingChanged, &loop, [&] {
+            if (!store->isLoading())
+                loop.quit();
+        });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         if (store->isLoading())
             loop.exec();
     }
-    report("all_loaded_ms", realtimeMs() - startedMs);
+    const double allLoadedMs = realtimeMs() - startedMs;
+    report("all_loaded_ms", allLoadedMs);
+    // From the first card to the whole list searchable: what a long list adds.
+    report("rest_loaded_ms", allLoadedMs - firstFrameMs);
+    report("rest_loaded_cpu_ms", cpuMs() - firstFrameCpuMs);
     if (done)
         return measureDone(window, home, store);
 

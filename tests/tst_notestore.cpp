@@ -3,6 +3,7 @@
 #include "storedform.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
@@ -663,6 +664,228 @@ private slots:
         NoteStore again;
         again.loadNotes();
         QCOMPARE(again.noteCount(), 6000);
+    }
+
+    // A long list is made room for once, as soon as its parts are counted: every later
+    // batch joins without moving the notes already in, and the count of the whole list is
+    // known meanwhile.
+    void backgroundLoadGrowsTheListOnce()
+    {
+        QList<Note> notes;
+        for (int i = 0; i < 6000; ++i)
+            notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)), Category::work()));
+        QVERIFY(DefaultsStore(m_defaults->path()).setDataParts(notesKey, storedParts(notes)));
+        NoteStore store;
+        QList<const Note *> starts;
+        QList<int> totals;
+        connect(&store, &NoteStore::notesAppended, this, [&] {
+            starts.append(store.notes().constData());
+            totals.append(store.loadingTotal());
+        });
+        store.loadNotesInBackground();
+        QVERIFY(store.isLoading());
+        QTRY_VERIFY(!store.isLoading());
+        QVERIFY(!starts.isEmpty());
+        QCOMPARE(starts, QList<const Note *>(starts.size(), starts.constFirst()));
+        QCOMPARE(totals, QList<int>(totals.size(), 6000));
+        QCOMPARE(store.notes().constData(), starts.constFirst());
+        QCOMPARE(store.loadingTotal(), 0);
+        QCOMPARE(store.noteCount(), 6000);
+    }
+
+    // Loading again never empties a list that was on screen: when another program stored a
+    // list that cannot be read, the list stays as it was and the unreadable bytes are kept
+    // for the next save, whether the bad note is in the first batch or a later one. A list
+    // that reads replaces it.
+    void reloadKeepsTheListWhenTheStoredOneWentBad_data()
+    {
+        QTest::addColumn<int>("bad");
+        QTest::newRow("bad note in the first batch") << 10;
+        QTest::newRow("bad note after the first batch") << 5000;
+        QTest::newRow("no bad note") << -1;
+    }
+    void reloadKeepsTheListWhenTheStoredOneWentBad()
+    {
+        QFETCH(int, bad);
+        const auto makeNotes = [](const QString &name) {
+            QList<Note> notes;
+            for (int i = 0; i < 6000; ++i)
+                notes.append(Note(name.arg(i), QString(600, QChar(u'a' + i % 26)), Category::work()));
+            return notes;
+        };
+        const QList<Note> before = makeNotes(QStringLiteral("before %1"));
+        const QList<Note> after = makeNotes(QStringLiteral("after %1"));
+        DefaultsStore other(m_defaults->path());
+        QVERIFY(other.setDataParts(notesKey, storedParts(before)));
+        NoteStore store;
+        store.loadNotesInBackground();
+        QTRY_VERIFY(!store.isLoading());
+        QCOMPARE(store.noteCount(), 6000);
+
+        // Another program stores a new list while the app runs.
+        const QList<QByteArray> parts = storedParts(after, bad);
+        QVERIFY(other.setDataParts(notesKey, parts));
+        QList<int> shown; // the count of notes each time the list changed
+        connect(&store, &NoteStore::notesChanged, this, [&] { shown.append(store.noteCount()); });
+        store.loadNotesInBackground();
+        QTRY_VERIFY(!store.isLoading());
+        QVERIFY(!shown.contains(0));
+        if (bad < 0) {
+            QVERIFY(!store.notesUnreadable());
+            QCOMPARE(StoredForm::encodeNotes(store.notes()), StoredForm::encodeNotes(after));
+            return;
+        }
+        QVERIFY(store.notesUnreadable());
+        QCOMPARE(StoredForm::encodeNotes(store.notes()), StoredForm::encodeNotes(before));
+        QCOMPARE(store.searchPositions(QStringLiteral("before 5999")).size(), 1);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*notes\\.unreadable\\.")));
+        store.addNote(QStringLiteral("new"), QStringLiteral("n"), Category::personal());
+        QCOMPARE(other.data(store.lastBackupKey()), parts.join());
+        QCOMPARE(store.noteCount(), 6001);
+    }
+
+    // An older store keeps the notes as one value. The first open that can write keeps them
+    // in parts instead, once, with the very same bytes, so later starts read them in the
+    // background; a store that cannot be written, a newer layout, and bytes the parts could
+    // not hold as they are stay as they were, and every one of them is read.
+    void olderStoreIsKeptInPartsOnce_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<bool>("spaced");
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<bool>("upgraded"); // at the first open
+        QTest::addColumn<bool>("later"); // by a later start, once the obstacle is gone
+        const QByteArray first = "CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                 "value BLOB NOT NULL);";
+        const QByteArray current = "CREATE TABLE defaults (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                   "value BLOB NOT NULL, parted INTEGER NOT NULL DEFAULT 0);"
+                                   "CREATE TABLE parts (key TEXT NOT NULL, seq INTEGER NOT NULL, bytes BLOB NOT NULL, "
+                                   "PRIMARY KEY (key, seq)) WITHOUT ROWID;";
+        QTest::newRow("first layout") << first << false << QString() << true << true;
+        QTest::newRow("current layout, kept whole")
+            << current + "PRAGMA user_version=1;" << false << QString() << true << true;
+        QTest::newRow("spaces between the notes") << first << true << QString() << false << false;
+        QTest::newRow("newer layout") << current + "PRAGMA user_version=2;" << false << QString() << false << false;
+        QTest::newRow("writes fail") << first << false << QStringLiteral("failing writes") << false << true;
+        QTest::newRow("read-only folder")
+            << current + "PRAGMA user_version=1;" << false << QStringLiteral("read-only") << false << true;
+    }
+    void olderStoreIsKeptInPartsOnce()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(bool, spaced);
+        QFETCH(QString, obstacle);
+        QFETCH(bool, upgraded);
+        QFETCH(bool, later);
+        std::unique_ptr<SmallDisk> disk;
+        QString path = m_defaults->path();
+        if (obstacle == QLatin1String("read-only")) {
+            disk = std::make_unique<SmallDisk>(QStringLiteral("8m"));
+            if (!disk->isMounted())
+                QSKIP("mounting a small tmpfs is not allowed here");
+            path = disk->filePath(QStringLiteral("defaults.sqlite3"));
+        }
+        QList<Note> notes;
+        for (int i = 0; i < 3000; ++i)
+            notes.append(Note(QStringLiteral("note %1").arg(i), QStringLiteral("body \"%1\" ü 笔记").arg(i), Category::ideas()));
+        QByteArray value = StoredForm::encodeNotes(notes);
+        if (spaced)
+            value = "[\n  " + value.mid(1, value.size() - 2).replace("},{", "},\n  {") + "\n]";
+        {
+            // Written with plain SQL, as an older version did.
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, ("PRAGMA page_size=65536; PRAGMA journal_mode=WAL;" + schema).constData(), nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt *insert = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO defaults(key, type, value) VALUES('notes', 0, ?1)", -1, &insert,
+                                        nullptr),
+                     SQLITE_OK);
+            sqlite3_bind_blob(insert, 1, value.constData(), int(value.size()), SQLITE_STATIC);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+            QCOMPARE(sqlite3_close(db), SQLITE_OK);
+        }
+        // What the file holds, read with plain SQL: in parts that join to the value as it
+        // was written, or the value itself as it was.
+        const auto checkFile = [&](bool inParts) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            const auto query = [&](const char *sql) {
+                QList<QByteArray> rows;
+                sqlite3_stmt *stmt = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(stmt) == SQLITE_ROW)
+                        rows.append(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 0)),
+                                               sqlite3_column_bytes(stmt, 0)));
+                }
+                sqlite3_finalize(stmt);
+                return rows;
+            };
+            const QList<QByteArray> parts = query("SELECT bytes FROM parts WHERE key = 'notes' ORDER BY seq");
+            const QList<QByteArray> parted = query("SELECT parted FROM defaults WHERE key = 'notes'");
+            const QList<QByteArray> whole = query("SELECT value FROM defaults WHERE key = 'notes'");
+            sqlite3_close(db);
+            if (inParts) {
+                QCOMPARE(parted, QList<QByteArray> { "1" });
+                QCOMPARE(parts.size(), 2 * notes.size() + 1);
+                QCOMPARE(parts.join(), value);
+            } else {
+                QVERIFY(parts.isEmpty());
+                QCOMPARE(whole, QList<QByteArray> { value });
+            }
+        };
+        if (disk)
+            QVERIFY(disk->setReadOnly(true));
+        if (!obstacle.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        {
+            DefaultsStore defaults(path);
+            QVERIFY(defaults.isOpen());
+            NoteStore store(defaults);
+            {
+                std::unique_ptr<FaultyVfs::FailingWrites> failing;
+                if (obstacle == QLatin1String("failing writes"))
+                    failing = std::make_unique<FaultyVfs::FailingWrites>(SQLITE_FULL);
+                store.loadNotesInBackground();
+                QTRY_VERIFY(!store.isLoading());
+            }
+            QCOMPARE(StoredForm::encodeNotes(store.notes()), StoredForm::encodeNotes(notes));
+            if (!disk)
+                checkFile(upgraded);
+            if (QTest::currentTestFailed())
+                return;
+            if (upgraded) {
+                // Saves build on the parts: the first writes no more than a later one.
+                const auto savedBytes = [&](int position) {
+                    const qint64 before = FaultyVfs::bytesWritten();
+                    store.updateNote(store.notes()[position].id, QStringLiteral("changed"), QString(), Category::work());
+                    return FaultyVfs::bytesWritten() - before;
+                };
+                const qint64 firstSave = savedBytes(1500);
+                QVERIFY2(firstSave <= 2 * savedBytes(1000), qPrintable(QString::number(firstSave)));
+                notes = store.notes();
+                value = StoredForm::encodeNotes(notes);
+            }
+        }
+        if (disk) {
+            QVERIFY(disk->setReadOnly(false));
+            checkFile(upgraded);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // A later start reads what is there, in the background when in parts, and keeps it
+        // in parts when it can.
+        DefaultsStore defaults(path);
+        QCOMPARE(defaults.partsToken(notesKey).has_value(), upgraded);
+        NoteStore again(defaults);
+        again.loadNotesInBackground();
+        QTRY_VERIFY(!again.isLoading());
+        QCOMPARE(StoredForm::encodeNotes(again.notes()), StoredForm::encodeNotes(notes));
+        checkFile(later);
     }
 
     // A list kept one note per part loads like a list kept in one piece, also when it is

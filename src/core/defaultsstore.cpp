@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -1293,7 +1294,7 @@ namespace {
 // `expectedToken`, when not null, must be the token found beside the parts.
 DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const QByteArray *expectedToken,
                                      const DefaultsStore::PartBatch &consume, qsizetype batchBytes,
-                                     QByteArray &token, QList<qint64> &ids)
+                                     QByteArray &token, QList<qint64> &ids, const DefaultsStore::PartCount &counted)
 {
     using PartsRead = DefaultsStore::PartsRead;
     const auto warn = [&](int rc) {
@@ -1349,6 +1350,28 @@ DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const Q
         buffer.resize(0);
         return go;
     };
+    // The parts of this key, counted in the same read transaction: the whole table's count
+    // (SQLite counts a table by its pages' cell counts, without reading a row) less the few
+    // parts of the keys before and after this one.
+    const auto count = [&] {
+        sqlite3_stmt *stmt = nullptr;
+        qsizetype parts = -1;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT (SELECT count(*) FROM parts) - (SELECT count(*) FROM parts WHERE key < ?1)"
+                               " - (SELECT count(*) FROM parts WHERE key > ?1)",
+                               -1, &stmt, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                parts = qsizetype(sqlite3_column_int64(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        if (parts >= 0) {
+            ids.reserve(parts);
+            counted(parts);
+        }
+    };
+    bool toCount = bool(counted);
     sqlite3_bind_text(selectParts, 1, key.constData(), int(key.size()), SQLITE_STATIC);
     while ((rc = sqlite3_step(selectParts)) == SQLITE_ROW) {
         const auto *blob = static_cast<const char *>(sqlite3_column_blob(selectParts, 1));
@@ -1356,8 +1379,12 @@ DefaultsStore::PartsRead readPartsOn(sqlite3 *db, const QByteArray &key, const Q
         batchIds.append(sqlite3_column_int64(selectParts, 0));
         buffer.append(blob, size);
         ends.append(buffer.size());
-        if (buffer.size() >= batchBytes && !handOver())
-            return finish(PartsRead::Stopped);
+        if (buffer.size() >= batchBytes) {
+            if (!handOver())
+                return finish(PartsRead::Stopped);
+            if (std::exchange(toCount, false))
+                count();
+        }
     }
     if (rc != SQLITE_DONE)
         return finish(warn(rc));
@@ -1376,7 +1403,7 @@ DefaultsStore::PartsRead DefaultsStore::readParts(const QString &key, const Part
         return m_holdsNothing ? PartsRead::NotParted : PartsRead::Unreadable;
     QByteArray token;
     QList<qint64> ids;
-    const PartsRead result = readPartsOn(m_db, key.toUtf8(), nullptr, consume, batchBytes, token, ids);
+    const PartsRead result = readPartsOn(m_db, key.toUtf8(), nullptr, consume, batchBytes, token, ids, {});
     // What is stored now is what the next write of these parts can build on.
     if (result == PartsRead::Read) {
         noteRead(key, Row { int(Type::Data), token, true });
@@ -1398,7 +1425,8 @@ std::optional<QByteArray> DefaultsStore::partsToken(const QString &key) const
 
 DefaultsStore::PartsRead DefaultsStore::readPartsFromFile(const QString &path, const QString &key,
                                                           const QByteArray &token, const PartBatch &consume,
-                                                          QList<qint64> &ids, qsizetype batchBytes)
+                                                          QList<qint64> &ids, qsizetype batchBytes,
+                                                          const PartCount &counted)
 {
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
@@ -1407,7 +1435,7 @@ DefaultsStore::PartsRead DefaultsStore::readPartsFromFile(const QString &path, c
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, openBusyTimeoutMs);
         QByteArray found;
-        result = readPartsOn(db, key.toUtf8(), &token, consume, batchBytes, found, ids);
+        result = readPartsOn(db, key.toUtf8(), &token, consume, batchBytes, found, ids, counted);
     }
     sqlite3_close(db);
     return result;

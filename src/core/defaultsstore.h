@@ -145,12 +145,17 @@ public:
     // partsToken() names the value as stored now (nothing when the key holds no parts or
     // the store has no file); readPartsFromFile() reads it in batches on any thread, and
     // reads nothing (NotParted) unless the stored token is still that one, all ids going
-    // to `ids`. It never writes or repairs anything. adoptParts() then tells this store
+    // to `ids`. `counted`, when given, is told how many parts the value has right after the
+    // first batch was handed over (counting visits every page of the parts, so the first
+    // batch does not wait for it), so that a reader can size its lists once before the rest
+    // comes. It never writes or repairs anything. adoptParts() then tells this store
     // what was read, so that the next setDataParts() can give unchanged parts by id (the
     // token is checked again before that write builds on it).
     std::optional<QByteArray> partsToken(const QString &key) const;
+    using PartCount = std::function<void(qsizetype parts)>;
     static PartsRead readPartsFromFile(const QString &path, const QString &key, const QByteArray &token,
-                                       const PartBatch &consume, QList<qint64> &ids, qsizetype batchBytes = 4 << 20);
+                                       const PartBatch &consume, QList<qint64> &ids, qsizetype batchBytes = 4 << 20,
+                                       const PartCount &counted = {});
     void adoptParts(const QString &key, const QByteArray &token, const QList<qint64> &ids);
 
     // Texts and booleans that are in force but not yet on disk.

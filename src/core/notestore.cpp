@@ -1021,7 +1021,8 @@ bool isPart(QByteArrayView part, const char *text)
 
 template <typename T, typename Decode>
 std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                            std::optional<Unreadable> &kept, ListState &state)
+                                            std::optional<Unreadable> &kept, ListState &state,
+                                            std::optional<DefaultsStore::Stored> *decodedFrom)
 {
     bool readable = true;
     auto stored = m_defaults.stored(QString::fromLatin1(key), &readable);
@@ -1036,6 +1037,8 @@ std::optional<QList<T>> NoteStore::readList(const char *key, Decode decode, std:
         auto decoded = decode(stored->bytes);
         if (decoded.ok()) {
             unreadable.reset();
+            if (decodedFrom)
+                *decodedFrom = std::move(stored);
             return std::move(decoded.value);
         }
         qCWarning(lcNoteStore, "the stored \"%s\" cannot be read: %s", key, qPrintable(decoded.error.toString()));
@@ -1140,12 +1143,109 @@ std::optional<NoteStore::LoadedNotes> NoteStore::readNotes()
         m_unreadableNotes.reset();
         return loaded;
     }
-    auto whole = readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState);
+    std::optional<DefaultsStore::Stored> stored;
+    auto whole =
+        readList<Note>(notesKey, StoredForm::decodeNotes, m_unreadableNotes, m_keptNotes, m_notesState, &stored);
     if (!whole)
         return std::nullopt;
     const qsizetype n = whole->size();
-    return LoadedNotes { std::move(*whole), QList<Derived>(n), {} };
+    return LoadedNotes { std::move(*whole), QList<Derived>(n), {}, std::move(stored) };
 }
+
+namespace {
+
+// The parts a list of notes is kept in ("[", note, ",", note, ..., "]") cut out of the
+// whole array `json`, so that they join to exactly its bytes; nothing when the array has
+// anything between its elements that the parts could not hold (spaces, line breaks).
+QList<QByteArrayView> notePartsOf(QByteArrayView json)
+{
+    const qsizetype n = json.size();
+    if (n < 2 || json[0] != '[' || json[n - 1] != ']')
+        return {};
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    QList<QByteArrayView> parts { json.first(1) };
+    const auto element = [&](qsizetype from, qsizetype to) {
+        if (to <= from || isSpace(json[from]) || isSpace(json[to - 1]))
+            return false;
+        parts.append(json.sliced(from, to - from));
+        return true;
+    };
+    qsizetype start = 1;
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 1; i < n - 1; ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth-- == 0)
+                return {};
+        } else if (c == ',' && depth == 0) {
+            if (!element(start, i))
+                return {};
+            parts.append(json.sliced(i, 1));
+            start = i + 1;
+        }
+    }
+    if (inString || depth != 0)
+        return {};
+    if (start == n - 1 && parts.size() > 1)
+        return {}; // a comma before the end
+    if (start < n - 1 && !element(start, n - 1))
+        return {};
+    parts.append(json.last(1));
+    return parts;
+}
+
+} // namespace
+
+// An older store keeps the notes in one value, which every start reads and decodes whole
+// on the GUI thread. The first load that can write keeps them in parts instead, in one
+// transaction: the old value stays until the parts commit, and the parts join to its very
+// bytes. Later starts read them note by note in the background, and saves write only
+// what changed.
+void NoteStore::storeInParts(LoadedNotes &loaded)
+{
+    const std::optional<DefaultsStore::Stored> whole = std::move(loaded.whole);
+    loaded.whole.reset();
+    const qsizetype n = loaded.notes.size();
+    if (!whole || n == 0 || whole->type != int(DefaultsStore::Type::Data)
+        || m_defaults.failure() != DefaultsStore::Failure::None)
+        return;
+    const QList<QByteArrayView> parts = notePartsOf(whole->bytes);
+    // Kept as it is when its bytes cannot be cut into one part per note, and when they
+    // already are in that many parts (one that does not decode alone, say): writing it
+    // again would change nothing.
+    if (parts.size() != partCount(n) || whole->parts.size() == parts.size())
+        return;
+    QList<qint64> ids(parts.size(), -1);
+    if (!m_defaults.setDataParts(QString::fromLatin1(notesKey), ids,
+                                 [&](qsizetype i) { return parts[i].toByteArray(); })) {
+        qCWarning(lcNoteStore, "could not keep the stored notes in parts; they stay in one value");
+        return;
+    }
+    loaded.partIds = std::move(ids);
+}
+
+void NoteStore::reserveNotes(qsizetype total)
+{
+    // Room to add notes without moving every loaded one on the first add.
+    const qsizetype room = total + total / 8 + 16;
+    if (m_notes.capacity() < room)
+        m_notes.reserve(room);
+    if (m_derived.capacity() < room)
+        m_derived.reserve(room);
+}
+
 
 // A load that reads and decodes on a thread of its own and hands the notes over in
 // batches; the GUI thread takes them when told, or waits for them before any change.
@@ -1164,10 +1264,15 @@ struct NoteStore::BackgroundLoad
     bool done = false;
     bool complete = false; // the whole stored list was read and decoded
     QList<qint64> ids;
+    qsizetype counted = -1; // notes in the stored list, once counted
     std::atomic<bool> cancel = false;
     // The GUI thread's own.
     QByteArray token;
     bool started = false; // the first batch has replaced the list
+    qsizetype total = 0; // notes in the stored list, once known
+    // The list on screen before the first batch replaced it; it comes back when the rest
+    // of the stored list cannot be read.
+    LoadedNotes previous;
     std::thread reader;
 };
 
@@ -1177,6 +1282,11 @@ NoteStore::~NoteStore()
         m_load->cancel = true;
         m_load->reader.join();
     }
+}
+
+int NoteStore::loadingTotal() const
+{
+    return m_load ? int(m_load->total) : 0;
 }
 
 void NoteStore::loadNotesInBackground()
@@ -1212,8 +1322,18 @@ void NoteStore::loadNotesInBackground()
             QMetaObject::invokeMethod(this, &NoteStore::takeLoadedNotes, Qt::QueuedConnection);
             return true;
         };
+        // Once the parts are counted, the list is made room for in one step: growing it batch
+        // by batch would move every note loaded so far, again and again, into fresh memory.
+        const auto counted = [&](qsizetype parts) {
+            {
+                std::lock_guard lock(load->mutex);
+                load->counted = std::max<qsizetype>(0, (parts - 1) / 2);
+            }
+            QMetaObject::invokeMethod(this, &NoteStore::takeLoadedNotes, Qt::QueuedConnection);
+        };
         QList<qint64> ids;
-        const auto read = DefaultsStore::readPartsFromFile(path, key, load->token, consume, ids, batchBytes);
+        const auto read =
+            DefaultsStore::readPartsFromFile(path, key, load->token, consume, ids, batchBytes, counted);
         {
             std::lock_guard lock(load->mutex);
             load->ids = std::move(ids);
@@ -1231,32 +1351,55 @@ void NoteStore::loadNotesInBackground()
             return load->done || (!load->batches.empty() && load->batches.front().bytes >= batchBytes);
         });
     }
-    takeLoadedNotes();
+    takeBatches(true);
     if (m_load)
         emit loadingChanged();
 }
 
 void NoteStore::takeLoadedNotes()
 {
+    takeBatches(false);
+}
+
+void NoteStore::takeBatches(bool firstOnly)
+{
     if (!m_load)
         return;
     std::deque<BackgroundLoad::Batch> taken;
     bool done = false;
+    qsizetype counted = -1;
     {
         std::lock_guard lock(m_load->mutex);
-        taken.swap(m_load->batches);
-        done = m_load->done;
+        if (firstOnly && !m_load->batches.empty()) {
+            taken.push_back(std::move(m_load->batches.front()));
+            m_load->batches.pop_front();
+        } else {
+            taken.swap(m_load->batches);
+        }
+        done = m_load->done && m_load->batches.empty();
+        counted = m_load->counted;
+    }
+    // Told before the notes it counts join, so that what is shown of the load's progress
+    // is never behind the list.
+    if (counted > 0 && m_load->total == 0) {
+        m_load->total = counted;
+        emit loadingChanged();
     }
     for (BackgroundLoad::Batch &batch : taken) {
         if (!m_load->started) {
             m_load->started = true;
+            m_load->previous = LoadedNotes { std::move(m_notes), std::move(m_derived), std::move(m_partIds), {} };
             m_notes = std::move(batch.notes);
             m_derived = std::move(batch.derived);
             m_partIds.clear(); // known once the whole list is read
+            if (m_load->total > 0)
+                reserveNotes(m_load->total);
             emit notesReset();
             emit notesChanged();
             continue;
         }
+        if (m_load->total > 0)
+            reserveNotes(m_load->total);
         const int position = int(m_notes.size());
         const int count = int(batch.notes.size());
         m_notes.append(std::move(batch.notes));
@@ -1274,15 +1417,15 @@ void NoteStore::takeLoadedNotes()
         m_unreadableNotes.reset();
         m_partIds = load->ids;
         m_defaults.adoptParts(QString::fromLatin1(notesKey), load->token, m_partIds);
-        m_notes.reserve(n + n / 8 + 16);
-        m_derived.reserve(n + n / 8 + 16);
+        reserveNotes(n);
     } else {
-        // Read the list as loadNotes() does, which names any fault; nothing of a partly
-        // read list stays.
+        // Nothing of a partly read list stays: the list that was on screen before comes
+        // back. Then the list is read as loadNotes() does, which names any fault and leaves
+        // the list as it is when the stored one cannot be read.
         if (load->started) {
-            m_notes.clear();
-            m_derived.clear();
-            m_partIds = QList<qint64>(partCount(0), -1);
+            m_notes = std::move(load->previous.notes);
+            m_derived = std::move(load->previous.derived);
+            m_partIds = std::move(load->previous.partIds);
             emit notesReset();
             emit notesChanged();
         }
@@ -1307,8 +1450,11 @@ void NoteStore::loadNotes()
     finishLoading();
     // Unsaved changes are newer than what is stored.
     if (!m_notesState.unsaved) {
-        if (auto loaded = readNotes())
+        if (auto loaded = readNotes()) {
+            if (loaded->whole)
+                storeInParts(*loaded);
             replaceNotes(std::move(*loaded));
+        }
     }
     findKeptNoteCopies();
 }
@@ -1322,9 +1468,7 @@ void NoteStore::replaceNotes(LoadedNotes &&loaded)
     const qsizetype n = m_notes.size();
     // Part ids are known only for a list read part by part.
     m_partIds = loaded.partIds.size() == partCount(n) ? std::move(loaded.partIds) : QList<qint64>(partCount(n), -1);
-    // Room to add notes without moving every loaded one on the first add.
-    m_notes.reserve(n + n / 8 + 16);
-    m_derived.reserve(n + n / 8 + 16);
+    reserveNotes(n);
     prepareSearch();
     emit notesReset();
     emit notesChanged();

@@ -38,6 +38,7 @@ class NoteStore : public QObject
     Q_PROPERTY(bool categoriesUnreadable READ categoriesUnreadable NOTIFY recoveryChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
+    Q_PROPERTY(int loadingTotal READ loadingTotal NOTIFY loadingChanged)
 
 public:
     // What keeps changes from reaching the disk.
@@ -99,6 +100,10 @@ public:
     // Notes whose changed texts come to at least this many UTF-16 units are encoded and
     // written on another thread.
     static constexpr qsizetype offThreadSaveUnits = 1 << 20;
+    // While a background load runs: how many notes the stored list holds, which the list
+    // will hold once it is in (noteCount() says how many are in so far); 0 while that is
+    // not known yet and when no load runs.
+    int loadingTotal() const;
     Q_INVOKABLE void addCategory(const Category &category);
     Q_INVOKABLE void saveCategories();
     Q_INVOKABLE void loadCategories();
@@ -215,21 +220,32 @@ private:
     void updateStorageStatus();
     template <typename T, typename Decode>
     std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                     std::optional<Unreadable> &kept, ListState &state);
+                                     std::optional<Unreadable> &kept, ListState &state,
+                                     std::optional<DefaultsStore::Stored> *decodedFrom = nullptr);
     // What was read of the stored notes.
     struct LoadedNotes
     {
         QList<Note> notes;
         QList<Derived> derived;
         QList<qint64> partIds; // see m_partIds; empty when not known
+        // The stored value, when it was read whole rather than note by note.
+        std::optional<DefaultsStore::Stored> whole;
     };
     // Checks stored parts batch by batch and decodes the notes in them.
     class PartsDecoder;
     struct BackgroundLoad;
     // The stored notes; nothing when nothing is to be loaded.
     std::optional<LoadedNotes> readNotes();
+    // Rewrites a list of notes read whole (an older store's single value) as the parts
+    // saves keep, once, with its bytes as they are; sets `loaded.partIds` when it commits.
+    void storeInParts(LoadedNotes &loaded);
+    // Makes room in the notes and their search texts for `total` notes and some to add.
+    void reserveNotes(qsizetype total);
     // Adds what a background load has decoded so far; ends the load once it is read.
     void takeLoadedNotes();
+    // The same, for the first batch alone when `firstOnly`: the rest join from the event
+    // loop, after the first frame.
+    void takeBatches(bool firstOnly);
     // Waits for a background load to end and adds the rest of the notes.
     void finishLoading();
     void replaceNotes(LoadedNotes &&loaded);

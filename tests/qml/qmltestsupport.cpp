@@ -96,3 +96,16 @@ void TestSupport::storeRaw(const QString &key, int type, const QString &bytes)
 {
     DefaultsStore::standard().write({ { key, DefaultsStore::Type(type), bytes.toUtf8() } });
 }
+
+void TestSupport::storeManyNotes(int count)
+{
+    QList<QByteArray> parts { "[" };
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            parts.append(",");
+        parts.append(StoredForm::encode(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)),
+                                             i % 2 ? Category::work() : Category::personal())));
+    }
+    parts.append("]");
+    DefaultsStore::standard().setDataParts(QString::fromLatin1(NoteStore::notesKey), parts);
+}

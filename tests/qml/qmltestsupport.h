@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void failWrites(const QString &how);
     // Stores `bytes` (UTF-8) under `key` with any type code, as a damaged or newer file would.
     Q_INVOKABLE void storeRaw(const QString &key, int type, const QString &bytes);
+    // Stores `count` notes in parts, as the app leaves them, in one write: titled "note <i>",
+    // with 600-character bodies, in Work when i is odd and Personal otherwise.
+    Q_INVOKABLE void storeManyNotes(int count);
 
 private:
     QPointer<QQmlEngine> m_engine;

@@ -216,6 +216,59 @@ Item {
             compare(chips(home).length, 6)
         }
 
+        // While a long list is still loading, a search or a category filter says how much of
+        // it has been searched, in the selected language with its plural forms and number
+        // format, above the notes found so far; once the whole list is in, the hint goes.
+        function test_loadingHint_data() {
+            return [
+                { tag: "search", language: "en", count: 6000, query: "note 1", work: false,
+                  expected: "Searching %1 of 6,000 notes…", listed: 1111 },
+                { tag: "category chip, Russian, one", language: "ru", count: 6001, query: "", work: true,
+                  expected: "Поиск: %1 из 6\u00a0001 заметки…", listed: 3000 },
+                { tag: "search, Chinese", language: "zh", count: 6000, query: "NOTE", work: false,
+                  expected: "正在搜索 6,000 条笔记中的 %1 条…", listed: 6000 },
+                { tag: "nothing narrowed", language: "en", count: 6000, query: "", work: false,
+                  expected: "", listed: 6000 },
+            ]
+        }
+
+        function test_loadingHint(data) {
+            TestSupport.storeManyNotes(data.count)
+            TestSupport.setLanguage(data.language)
+            // The first batch is in when the screen is made; the rest join from the event
+            // loop, so nothing is missed until the first wait below.
+            const home = createTemporaryObject(homeComponent, window)
+            verify(home.noteStore.loading)
+            home.searchQuery = data.query
+            if (data.work)
+                home.selectedCategory = Categories.work
+            const hint = findAll(home, it => it.objectName === "loadingHint")[0]
+            verify(hint)
+            const seen = []
+            const record = function () {
+                if (home.noteStore.loading)
+                    seen.push({ shown: hint.visible, text: hint.text, loaded: home.noteStore.noteCount,
+                                listed: home.filteredNotes.count })
+            }
+            home.noteStore.notesChanged.connect(record)
+            tryVerify(() => !home.noteStore.loading, 30000, "the whole list loaded")
+            home.noteStore.notesChanged.disconnect(record)
+
+            verify(seen.length > 0, "batches joined while loading")
+            const locale = Qt.locale(data.language)
+            let listed = 0
+            for (const s of seen) {
+                compare(s.shown, data.expected !== "")
+                if (s.shown)
+                    compare(s.text, data.expected.arg(s.loaded.toLocaleString(locale, "f", 0)))
+                // The notes found so far are listed, more as more arrive.
+                verify(s.listed >= listed && s.listed <= data.listed)
+                listed = s.listed
+            }
+            verify(!hint.visible)
+            compare(home.filteredNotes.count, data.listed)
+        }
+
         function test_filter_data() {
             return [
                 { tag: "empty lists every note", query: "", category: null,

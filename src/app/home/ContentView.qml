@@ -236,6 +236,31 @@ Item {
             }
         }
 
+        // While a long list is still loading, a search or a category filter has been through
+        // only part of it: say how much, above the notes found so far.
+        Text {
+            id: loadingHint
+            objectName: "loadingHint"
+            readonly property bool narrowed: root.searchQuery !== "" || root.selectedCategory !== null
+            readonly property var locale: Qt.locale(AppSettings.selectedLanguage)
+            visible: root.noteStore.loading && root.noteStore.loadingTotal > 0 && narrowed
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.padding
+            Layout.rightMargin: Theme.padding
+            text: visible
+                  ? qsTrId("searching_notes", root.noteStore.loadingTotal)
+                        .arg(root.noteStore.noteCount.toLocaleString(locale, "f", 0))
+                        .arg(root.noteStore.loadingTotal.toLocaleString(locale, "f", 0))
+                  : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subheadline
+            color: Theme.secondaryLabel
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         ListView {
             id: noteList
             objectName: "noteList"

@@ -230,6 +230,13 @@
             <numerusform>%n notes</numerusform>
         </translation>
     </message>
+    <message id="searching_notes" numerus="yes">
+        <source>Searching %1 of %2 notes…</source>
+        <translation>
+            <numerusform>Searching %1 of %2 note…</numerusform>
+            <numerusform>Searching %1 of %2 notes…</numerusform>
+        </translation>
+    </message>
     <message id="expanded">
         <source>Expanded</source>
         <translation>Expanded</translation>

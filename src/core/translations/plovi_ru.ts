@@ -231,6 +231,14 @@
             <numerusform>%n заметок</numerusform>
         </translation>
     </message>
+    <message id="searching_notes" numerus="yes">
+        <source>Searching %1 of %2 notes…</source>
+        <translation>
+            <numerusform>Поиск: %1 из %2 заметки…</numerusform>
+            <numerusform>Поиск: %1 из %2 заметок…</numerusform>
+            <numerusform>Поиск: %1 из %2 заметок…</numerusform>
+        </translation>
+    </message>
     <message id="expanded">
         <source>Expanded</source>
         <translation>Развёрнуто</translation>

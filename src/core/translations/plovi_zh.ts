@@ -229,6 +229,12 @@
             <numerusform>%n 条笔记</numerusform>
         </translation>
     </message>
+    <message id="searching_notes" numerus="yes">
+        <source>Searching %1 of %2 notes…</source>
+        <translation>
+            <numerusform>正在搜索 %2 条笔记中的 %1 条…</numerusform>
+        </translation>
+    </message>
     <message id="expanded">
         <source>Expanded</source>
         <translation>已展开</translation>
