@@ -1184,7 +1184,7 @@ private slots:
         QTest::addColumn<bool>("offThread");
         QTest::newRow("a body of 2 M units") << "update large" << true;
         QTest::newRow("a new note of 2 M units") << "add large" << true;
-        QTest::newRow("every note written after an older one-row list") << "add after one-row list" << true;
+        QTest::newRow("an older one-row list kept in parts at load") << "load one-row list" << true;
         QTest::newRow("a small change") << "update small" << false;
     }
     void largeSaveKeepsTheEventLoopRunning()
@@ -1192,35 +1192,43 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, offThread);
         const QString large = QStringLiteral("Большая заметка, \"line\" 笔记\n").repeated(80000);
-        if (change == "add after one-row list") {
+        if (change == "load one-row list") {
             QList<Note> many;
             for (int i = 0; i < 4000; ++i)
                 many << Note(QStringLiteral("Note %1").arg(i), QStringLiteral("body ").repeated(60), Category::work());
             QVERIFY(defaults().setData(notesKey, StoredForm::encodeNotes(many)));
         }
         NoteStore store;
+        QSignalSpy saving(&store, &NoteStore::savingChanged);
+        bool firedWhileSaving = false;
+        const auto release = qScopeGuard([] { FaultyVfs::releaseSyncs(); });
+        // Holds the large write unfinished until the event loop has run once.
+        const auto holdUntilTheLoopRuns = [&] {
+            if (!offThread)
+                return;
+            FaultyVfs::holdSyncs();
+            QTimer::singleShot(0, &store, [&] {
+                firedWhileSaving = store.isSaving();
+                FaultyVfs::releaseSyncs();
+            });
+        };
+        // An older one-row list is kept in parts by the load that first can write: that
+        // load is the large write.
+        if (change == "load one-row list")
+            holdUntilTheLoopRuns();
         store.loadNotes();
         if (store.notes().isEmpty()) {
             store.addNote(QStringLiteral("first"), QStringLiteral("one"), Category::work());
             store.addNote(QStringLiteral("second"), QStringLiteral("two"), Category::ideas());
         }
-        QSignalSpy saving(&store, &NoteStore::savingChanged);
-        bool firedWhileSaving = false;
-        if (offThread)
-            FaultyVfs::holdSyncs();
-        const auto release = qScopeGuard([] { FaultyVfs::releaseSyncs(); });
-        QTimer::singleShot(0, &store, [&] {
-            firedWhileSaving = store.isSaving();
-            FaultyVfs::releaseSyncs();
-        });
+        if (change != "load one-row list")
+            holdUntilTheLoopRuns();
         const QUuid second = store.notes().at(1).id;
         if (change == "update large")
             store.updateNote(second, QStringLiteral("Large"), large, Category::work());
         else if (change == "add large")
             store.addNote(QStringLiteral("Large"), large, Category::work());
-        else if (change == "add after one-row list")
-            store.addNote(QStringLiteral("small"), QStringLiteral("x"), Category::work());
-        else
+        else if (change == "update small")
             store.updateNote(second, QStringLiteral("small"), QStringLiteral("x"), Category::work());
         QCOMPARE(firedWhileSaving, offThread);
         QCOMPARE(saving.count(), offThread ? 2 : 0);

@@ -1228,8 +1228,20 @@ void NoteStore::storeInParts(LoadedNotes &loaded)
     if (parts.size() != partCount(n) || whole->parts.size() == parts.size())
         return;
     QList<qint64> ids(parts.size(), -1);
-    if (!m_defaults.setDataParts(QString::fromLatin1(notesKey), ids,
-                                 [&](qsizetype i) { return parts[i].toByteArray(); })) {
+    const auto bytesOf = [&](qsizetype i) { return parts[i].toByteArray(); };
+    // A long list is written on another thread while the window keeps drawing, as a large
+    // save is.
+    bool written;
+    if (whole->bytes.size() >= offThreadSaveUnits) {
+        m_saving = true;
+        emit savingChanged();
+        written = m_defaults.setDataPartsOffThread(QString::fromLatin1(notesKey), ids, bytesOf);
+        m_saving = false;
+        emit savingChanged();
+    } else {
+        written = m_defaults.setDataParts(QString::fromLatin1(notesKey), ids, bytesOf);
+    }
+    if (!written) {
         qCWarning(lcNoteStore, "could not keep the stored notes in parts; they stay in one value");
         return;
     }
