@@ -1,7 +1,7 @@
 // Note store costs at 1k, 10k and 100k notes: one change with its committed save, the first
 // change after a load, opening the settings file, a load into a fresh store, and one search
-// pass (Latin, Cyrillic and CJK queries); each beside the naive pipeline (Qt's JSON classes +
-// QSettings) in the same run, as the baseline.
+// pass (Latin, Cyrillic and CJK queries, and two under a Turkish locale); each beside the
+// naive pipeline (Qt's JSON classes + QSettings) in the same run, as the baseline.
 //
 // `bench_notestore [REPETITIONS] [benchmark flags]`: each case runs REPETITIONS times (3 by
 // default) and is reported as mean, median and spread.
@@ -257,8 +257,10 @@ const QString common = QStringLiteral("MEETING");
 const QString cyrillic = QStringLiteral("ВСТРЕЧА");
 const QString cjk = QStringLiteral("会议");
 
-void searchOurs(benchmark::State &state, const QString &query)
+// Searches as under `locale` when given, else under the device's locale.
+void searchOurs(benchmark::State &state, const QString &query, const std::optional<QLocale> &locale = std::nullopt)
 {
+    NoteQuery::setLocale(locale);
     DefaultsStore defaults(preparedDatabase(int(state.range(0))));
     NoteStore store(defaults);
     store.loadNotes();
@@ -269,6 +271,7 @@ void searchOurs(benchmark::State &state, const QString &query)
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
+    NoteQuery::setLocale(std::nullopt);
 }
 
 void searchNaive(benchmark::State &state, const QString &query)
@@ -291,6 +294,10 @@ void BM_SearchCyrillic(benchmark::State &s) { searchOurs(s, cyrillic); }
 void BM_SearchCyrillic_Naive(benchmark::State &s) { searchNaive(s, cyrillic); }
 void BM_SearchCJK(benchmark::State &s) { searchOurs(s, cjk); }
 void BM_SearchCJK_Naive(benchmark::State &s) { searchNaive(s, cjk); }
+// Under a Turkish locale (its own folding table; "MEETİNG" with the dotted İ finds what
+// "MEETING" finds elsewhere).
+void BM_SearchNoMatchTurkish(benchmark::State &s) { searchOurs(s, noMatch, QLocale(QLocale::Turkish)); }
+void BM_SearchCommonTurkish(benchmark::State &s) { searchOurs(s, QStringLiteral("MEET\u0130NG"), QLocale(QLocale::Turkish)); }
 
 // The first search after a load, which folds every title and body once.
 void BM_SearchFirstAfterLoad(benchmark::State &state)
@@ -333,6 +340,8 @@ BENCHMARK(BM_SearchCyrillic)->Apply(sizes);
 BENCHMARK(BM_SearchCyrillic_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchCJK)->Apply(sizes);
 BENCHMARK(BM_SearchCJK_Naive)->Apply(sizes);
+BENCHMARK(BM_SearchNoMatchTurkish)->Apply(sizes);
+BENCHMARK(BM_SearchCommonTurkish)->Apply(sizes);
 BENCHMARK(BM_SearchFirstAfterLoad)->Apply(sizes);
 
 int main(int argc, char **argv)

@@ -282,7 +282,7 @@ std::mutex currentRulesMutex;
 NoteQuery::NoteQuery(const QString &text) : NoteQuery(text, currentRules()) { }
 
 NoteQuery::NoteQuery(const QString &text, CaseRules rules)
-    : m_empty(text.isEmpty()), m_rules(rules), m_folded(fold(text, rules))
+    : m_empty(text.isEmpty()), m_rules(rules), m_table(simpleFoldTable(rules)), m_folded(fold(text, rules))
 {
     if (m_folded.isEmpty())
         return;
@@ -371,7 +371,7 @@ bool NoteQuery::matchesInPlace(QStringView text) const
     const qsizetype last = text.size() - m;
     if (last < 0 || m_firstUnits.isEmpty() || m_lastUnits.isEmpty())
         return false;
-    const char16_t *table = simpleFoldTable(m_rules);
+    const char16_t *table = m_table;
     const char16_t *t = text.utf16();
     const auto *q = reinterpret_cast<const char16_t *>(m_folded.utf16());
     const auto matchAt = [&](qsizetype at) {

@@ -51,6 +51,8 @@ public:
 private:
     bool m_empty;
     CaseRules m_rules;
+    // The one-to-one folding of the units of rules() (see foldsInPlace()).
+    const char16_t *m_table;
     QString m_folded;
     // The units that fold to the query's first and to its last unit one to one.
     QVarLengthArray<char16_t, 4> m_firstUnits;
