@@ -61,26 +61,15 @@ PlainButton {
     }
 
     // Left and Right move the focus to the neighbouring chip of the same row, Home and End
-    // to its first and last. A row that makes only the chips on screen (`chipRow`, a view
-    // with focusChip(index) and count) is asked to make and show the one wanted; otherwise
-    // the chips are the visible siblings. `rowIndex` is the chip's place in such a row.
+    // to its first and last. The row (`chipRow`, a view with focusChip(index) and count)
+    // makes only the chips on screen; it makes and shows the one wanted. `rowIndex` is the
+    // chip's place in the row.
     property Item chipRow: null
     property int rowIndex: -1
     // Moves the focus `step` chips along, or with `toEnd` to the first (step < 0) or last.
     function focusNeighbour(step, toEnd) {
-        if (chipRow) {
+        if (chipRow)
             chipRow.focusChip(toEnd ? (step < 0 ? 0 : chipRow.count - 1) : rowIndex + step)
-            return
-        }
-        const siblings = parent ? parent.children : []
-        const chips = []
-        for (let i = 0; i < siblings.length; ++i) {
-            if (siblings[i].isChip === true && siblings[i].visible)
-                chips.push(siblings[i])
-        }
-        const next = toEnd ? chips[step < 0 ? 0 : chips.length - 1] : chips[chips.indexOf(control) + step]
-        if (next)
-            next.forceActiveFocus(Qt.TabFocusReason)
     }
     Keys.onLeftPressed: event => focusNeighbour(LayoutMirroring.enabled ? 1 : -1, false)
     Keys.onRightPressed: event => focusNeighbour(LayoutMirroring.enabled ? -1 : 1, false)
