@@ -161,6 +161,39 @@ Item {
             verify(excerpt.lineCount <= 2)
         }
 
+        // A card lays out a bounded start of its title and body, however long the note: a
+        // title up to the card's limit shows whole, a longer one its start and "…", never
+        // cut inside a character; the card keeps a screenful's height.
+        function test_longTextsAreCut_data() {
+            const mega = "Megabyte title ".repeat(70000)
+            return [
+                { tag: "title at the limit, whole", title: "t".repeat(500), content: "body", shown: "t".repeat(500) },
+                { tag: "one more, cut", title: "t".repeat(501), content: "body", shown: "t".repeat(500) + "\u2026" },
+                { tag: "a megabyte title and body", title: mega, content: mega,
+                  shown: mega.substring(0, 500) + "\u2026" },
+                { tag: "a surrogate pair at the cut stays whole", title: "t".repeat(499) + "\ud83d\ude00tail",
+                  content: "body", shown: "t".repeat(499) + "\u2026" },
+                { tag: "a letter keeps its accent", title: "t".repeat(499) + "e\u0301\u0301tail",
+                  content: "body", shown: "t".repeat(499) + "\u2026" },
+            ]
+        }
+
+        function test_longTextsAreCut(data) {
+            store.addNote(data.title, data.content, Categories.personal)
+            const card = makeCard(store.notes[0])
+            const t = texts(card)
+            const title = t.find(x => x.font.pixelSize === Theme.headline)
+            const excerpt = t.find(x => x.maximumLineCount === 2)
+            compare(title.text, data.shown)
+            compare(card.Accessible.name, data.shown)
+            compare(trashOf(card).accessibleName, "Delete note " + data.shown)
+            verify(excerpt.text.length <= 402, excerpt.text.length + " characters in the excerpt")
+            verify(excerpt.lineCount <= 2)
+            verify(card.height < window.height * 2, "card height " + card.height)
+            // The note itself is whole: only the card shows less.
+            compare(store.notes[0].title.length, data.title.length)
+        }
+
         function test_customCategoryLooks() {
             const garden = Categories.custom("Garden", "leaf.fill", "#228833")
             store.addNote("Roses", "water", garden)

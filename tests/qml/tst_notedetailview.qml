@@ -163,6 +163,52 @@ Item {
             verify(pencilMargin >= 16, "at least 16 px in, was " + pencilMargin)
         }
 
+        // A title of any length opens: whole in one text up to the long-text limit (its
+        // glow only while a texture can hold it), in pieces beyond, of which only those on
+        // screen are laid out; editing and Done keep every character.
+        function test_longTitle_data() {
+            const line = "A title that runs on and on "
+            return [
+                { tag: "short, glowing", title: "Groceries", pieces: false, glow: true },
+                { tag: "thousands of characters, no glow", title: line.repeat(200), pieces: false, glow: false },
+                { tag: "a megabyte, in pieces", title: line.repeat(37500), pieces: true, glow: false },
+            ]
+        }
+
+        function test_longTitle(data) {
+            store.updateNote(store.notes[1].id, data.title, "Body", Categories.work)
+            const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
+            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            compare(view.isLongTitle, data.pieces)
+            const shown = find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
+                                           && it.font.bold && it.visible)
+            const glow = find(view, it => it.hasOwnProperty("effectsAvailable") && it.source === shown)
+            if (data.pieces) {
+                const laidOut = []
+                const walk = it => {
+                    if (it.objectName === "bodyPiece" && it.visible)
+                        laidOut.push(it)
+                    for (let i = 0; i < it.children.length; ++i)
+                        walk(it.children[i])
+                }
+                tryVerify(() => { laidOut.length = 0; walk(view); return laidOut.length > 0 }, 10000, "pieces shown")
+                verify(laidOut.length < 20, laidOut.length + " pieces laid out")
+                verify(data.title.startsWith(laidOut[0].text))
+                compare(laidOut[0].Accessible.role, Accessible.Heading)
+            } else {
+                compare(shown.text, data.title)
+                compare(glow.radius > 0, data.glow)
+            }
+            // A round trip through editing keeps the title as it was.
+            click(pencil(view))
+            verify(view.isEditing)
+            click(doneButton(view))
+            verify(!view.isEditing)
+            compare(store.notes[1].title.length, data.title.length)
+            verify(store.notes[1].title === data.title, "the title is kept")
+            compare(TestSupport.storedNotes()[1].title.length, data.title.length)
+        }
+
         // The large title starts next to the category icon whatever its direction.
         function test_titleNextToIcon_data() {
             return [

@@ -7,9 +7,9 @@ import QtQuick.Layouts
 // a glow while selected. The home filter row and the category chooser differ only in
 // their fills and colours.
 // A row of chips is one Tab stop, like a radio group: only the selected chip takes Tab
-// focus, and Left and Right move the focus between the chips of the row. `chosen` is a
-// tap, Return, Space or an accessible action; a press that turns into a drag (scrolling
-// the row) is not a tap and chooses nothing.
+// focus, Left and Right move the focus between the chips of the row and Home and End to its
+// ends. `chosen` is a tap, Return, Space or an accessible action; a press that turns into a
+// drag (scrolling the row) is not a tap and chooses nothing.
 PlainButton {
     id: control
 
@@ -60,21 +60,25 @@ PlainButton {
         dragged = false
     }
 
-    // Left and Right move the focus to the neighbouring chip of the same row.
-    function focusNeighbour(step) {
-        const siblings = parent ? parent.children : []
-        const chips = []
-        for (let i = 0; i < siblings.length; ++i) {
-            if (siblings[i].isChip === true && siblings[i].visible)
-                chips.push(siblings[i])
-        }
-        const at = chips.indexOf(control)
-        const next = chips[at + step]
-        if (next)
-            next.forceActiveFocus(Qt.TabFocusReason)
+    // Left and Right move the focus to the neighbouring chip of the same row, Home and End
+    // to its first and last. The row (`chipRow`, a view with focusChip(index) and count)
+    // makes only the chips on screen; it makes and shows the one wanted. `rowIndex` is the
+    // chip's place in the row.
+    property Item chipRow: null
+    property int rowIndex: -1
+    // Moves the focus `step` chips along, or with `toEnd` to the first (step < 0) or last.
+    function focusNeighbour(step, toEnd) {
+        if (chipRow)
+            chipRow.focusChip(toEnd ? (step < 0 ? 0 : chipRow.count - 1) : rowIndex + step)
     }
-    Keys.onLeftPressed: event => focusNeighbour(LayoutMirroring.enabled ? 1 : -1)
-    Keys.onRightPressed: event => focusNeighbour(LayoutMirroring.enabled ? -1 : 1)
+    Keys.onLeftPressed: event => focusNeighbour(LayoutMirroring.enabled ? 1 : -1, false)
+    Keys.onRightPressed: event => focusNeighbour(LayoutMirroring.enabled ? -1 : 1, false)
+    Keys.onPressed: event => {
+        if (event.modifiers !== Qt.NoModifier || (event.key !== Qt.Key_Home && event.key !== Qt.Key_End))
+            return
+        event.accepted = true
+        focusNeighbour(event.key === Qt.Key_Home ? -1 : 1, true)
+    }
 
     // The glow of the chip as drawn (plate and label), where the renderer can draw effects.
     layer.enabled: glowColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software

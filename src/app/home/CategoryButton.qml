@@ -1,23 +1,28 @@
 import QtQuick
 import Plovi
 
-// One chip of the category chooser. Tapping it asks for its category to be chosen.
+// One chip of a category row: a category's symbol and name, or, when `showsAll`, the
+// home filter's "All" (blue while selected). Tapping it asks for its category (null for
+// "All") to be chosen.
 Chip {
     id: chip
 
     property var category
     property var selectedCategory
+    property bool showsAll: false
+    // The fill while not selected.
+    property color restFill: Theme.withOpacity(Theme.gray, 0.2)
 
     signal picked(var category)
 
-    readonly property color tint: Theme.categoryColor(category)
+    readonly property color tint: showsAll ? Theme.blue : Theme.categoryColor(category)
 
-    selected: Categories.equal(selectedCategory, category)
-    text: Theme.categoryName(category)
-    symbol: category ? category.icon : ""
+    selected: Categories.equal(selectedCategory, showsAll ? null : category)
+    text: showsAll ? qsTrId("all") : Theme.categoryName(category)
+    symbol: !showsAll && category ? category.icon : ""
     symbolColor: tint
-    fill: selected ? Theme.withOpacity(tint, 0.2) : Theme.withOpacity(Theme.gray, 0.2)
-    textColor: selected ? tint : Theme.label
+    fill: selected ? (showsAll ? Theme.blue : Theme.withOpacity(tint, 0.2)) : restFill
+    textColor: selected ? (showsAll ? Theme.white : tint) : Theme.label
     glowColor: selected ? tint : "transparent"
-    onChosen: picked(category)
+    onChosen: picked(showsAll ? null : category)
 }

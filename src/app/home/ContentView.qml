@@ -179,61 +179,20 @@ Item {
         }
 
         // Category filter chips: "all", then one per store category.
-        Flickable {
+        CategoryView {
             id: chipRow
             Layout.fillWidth: true
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            implicitHeight: chips.height
-            contentWidth: chips.width + 2 * Theme.padding
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-
-            function ensureVisible(item) {
-                const left = item.x + chips.x - Theme.padding
-                const right = item.x + chips.x + item.width + Theme.padding - width
-                if (contentX > left)
-                    contentX = Math.max(0, left)
-                else if (contentX < right)
-                    contentX = Math.min(contentWidth - width, right)
-            }
-
-            Row {
-                id: chips
-                x: Theme.padding
-                spacing: 10
-                Accessible.role: Accessible.Grouping
-                Accessible.name: qsTrId("categories")
-
-                Chip {
-                    id: allChip
-                    text: qsTrId("all")
-                    selected: root.selectedCategory === null
-                    fill: selected ? Theme.blue : Theme.systemGray5
-                    textColor: selected ? Theme.white : Theme.label
-                    glowColor: selected ? Theme.blue : "transparent"
-                    onChosen: root.selectCategory(null)
-                    onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
-                }
-
-                Repeater {
-                    model: root.noteStore.categories
-                    delegate: Chip {
-                        required property var modelData
-                        readonly property color tint: Theme.categoryColor(modelData)
-                        text: Theme.categoryName(modelData)
-                        symbol: modelData.icon
-                        symbolColor: tint
-                        selected: Categories.equal(root.selectedCategory, modelData)
-                        fill: selected ? Theme.withOpacity(tint, 0.2) : Theme.systemGray5
-                        textColor: selected ? tint : Theme.label
-                        glowColor: selected ? tint : "transparent"
-                        onChosen: root.selectCategory(modelData)
-                        onActiveFocusChanged: if (activeFocus) chipRow.ensureVisible(this)
-                    }
-                }
-            }
+            glowRoom: 0
+            clip: false
+            offersAll: true
+            restFill: Theme.systemGray5
+            categories: root.noteStore.categories
+            selectedCategory: root.selectedCategory
+            onPicked: c => root.selectCategory(c)
+            Accessible.role: Accessible.Grouping
+            Accessible.name: qsTrId("categories")
         }
 
         // While a long list is still loading, a search or a category filter has been through

@@ -23,9 +23,32 @@ PlainButton {
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
 
+    // The title as the card shows it: whole up to `titleLength` characters (many lines of
+    // the card), else that much and a truncation mark, so a title of megabytes costs the
+    // card no more than a long one. The excerpt is bounded the same way by the note.
+    readonly property int titleLength: 500
+    readonly property string shownTitle: note ? cutText(note.title, titleLength) : ""
+
+    // `text` up to about `length` characters and "…" when it was cut. The cut never falls
+    // inside a surrogate pair, nor between a letter and a combining mark, variation selector
+    // or joiner after it.
+    function cutText(text, length) {
+        if (text.length <= length)
+            return text
+        const joins = code => (code & 0xFC00) === 0xDC00
+                      || (code >= 0x0300 && code <= 0x036F) || (code >= 0x1AB0 && code <= 0x1AFF)
+                      || (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF)
+                      || (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xFE20 && code <= 0xFE2F)
+                      || code === 0x200D
+        let end = length
+        while (end > 0 && joins(text.charCodeAt(end)))
+            --end
+        return text.substring(0, end) + "…"
+    }
+
     padding: Theme.padding
     focusRadius: 10
-    text: note ? note.title : ""
+    text: shownTitle
     // Read out after the title: the start of the body, as the card shows it.
     Accessible.description: note ? note.excerpt : ""
 
@@ -108,7 +131,7 @@ PlainButton {
                     // right-to-left title no longer moves to the far edge of a wide box).
                     width: Math.min(implicitWidth, parent.width - x)
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.note ? card.note.title : ""
+                    text: card.shownTitle
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.headline
                     font.weight: Font.DemiBold
@@ -145,7 +168,7 @@ PlainButton {
             color: Theme.red
             glowRadius: 10
             size: Theme.title2 + 4
-            accessibleName: qsTrId("delete_note_named").arg(card.note ? card.note.title : "")
+            accessibleName: qsTrId("delete_note_named").arg(card.shownTitle)
             onClicked: card.deleteNote()
         }
     }

@@ -146,13 +146,14 @@ Rectangle {
                     EdgeFade {
                         objectName: "leadingFade"
                         anchors.left: parent.left
-                        shown: chooser.contentX > Theme.padding + 0.5
+                        shown: chooser.contentX - chooser.originX > Theme.padding + 0.5
                         toRight: false
                     }
                     EdgeFade {
                         objectName: "trailingFade"
                         anchors.right: parent.right
-                        shown: chooser.contentX + chooser.width < chooser.contentWidth - Theme.padding - 0.5
+                        shown: chooser.contentX - chooser.originX + chooser.width
+                               < chooser.contentWidth - Theme.padding - 0.5
                         toRight: true
                     }
                 }

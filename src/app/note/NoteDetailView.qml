@@ -19,12 +19,18 @@ Item {
     // text, it would hold the screen for minutes. Decided once, when the screen is built.
     property bool isLongBody: false
     readonly property int longBodyLength: 20000
+    // The same for a title this long: laid out in pieces near what shows, read and edited.
+    property bool isLongTitle: false
+    // The title's glow is drawn from a texture of the title's size: only up to a height
+    // every renderer can hold in one texture (a longer title shows without its glow).
+    readonly property real glowTitleHeight: 2048
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
 
     Component.onCompleted: {
         if (note) {
+            isLongTitle = note.title.length > longBodyLength
             title = note.title
             isLongBody = note.content.length > longBodyLength
             content = note.content
@@ -35,10 +41,15 @@ Item {
         isEditing = true
         // Show the start of a long body in its single-line field.
         contentField.cursorPosition = 0
-        titleField.forceActiveFocus()
+        if (isLongTitle)
+            longTitle.forceActiveFocus()
+        else
+            titleField.forceActiveFocus()
     }
 
     function done() {
+        if (isLongTitle)
+            title = longTitle.item.joined()
         if (noteStore && note)
             noteStore.updateNote(note.id, title, isLongBody ? (content = longBody.joined()) : content, note.category)
         isEditing = false
@@ -91,16 +102,18 @@ Item {
             spacing: 16
 
             // Read-only mode. The header is laid out by hand: a wrapped text inside a
-            // RowLayout keeps the height of its first, narrow layout pass.
+            // RowLayout keeps the height of its first, narrow layout pass. A long title is
+            // edited where it is shown, in pieces.
             Item {
-                visible: !root.isEditing
+                visible: !root.isEditing || root.isLongTitle
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
-                implicitHeight: Math.max(detailIcon.height, titleText.implicitHeight)
+                implicitHeight: Math.max(detailIcon.height, root.isLongTitle ? longTitle.height : titleText.implicitHeight)
 
                 SymbolIcon {
                     id: detailIcon
-                    anchors.verticalCenter: parent.verticalCenter
+                    // Beside a long title's first line, not halfway down it.
+                    anchors.verticalCenter: root.isLongTitle ? undefined : parent.verticalCenter
                     name: root.category ? root.category.icon : ""
                     color: root.tint
                     glowRadius: 10
@@ -108,18 +121,19 @@ Item {
                 }
                 GlowShadow {
                     source: titleText
-                    radius: 5
+                    radius: titleText.height <= root.glowTitleHeight ? 5 : 0
                     color: root.tint
                 }
                 Text {
                     id: titleText
+                    visible: !root.isLongTitle
                     x: detailIcon.width + Theme.spacing
                     // As wide as the title, up to the room there is: the block stays next to
                     // the icon, and inside it lines align as their own direction says (a
                     // right-to-left title no longer moves to the far edge of a wide box).
                     width: Math.min(implicitWidth, parent.width - x)
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.title
+                    text: root.isLongTitle ? "" : root.title
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.largeTitle
                     font.weight: Font.Bold
@@ -127,6 +141,24 @@ Item {
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
+                }
+                // Made only for a long title.
+                Loader {
+                    id: longTitle
+                    x: titleText.x
+                    width: parent.width - x
+                    active: root.isLongTitle
+                    sourceComponent: NoteLongBody {
+                        objectName: "longTitle"
+                        flickable: scroller
+                        editing: root.isEditing
+                        text: root.title
+                        fontSize: Theme.largeTitle
+                        fontWeight: Font.Bold
+                        textColor: Theme.label
+                        readerRole: Accessible.Heading
+                        editorName: qsTrId("title")
+                    }
                 }
             }
 
@@ -145,7 +177,7 @@ Item {
 
             // Editing mode.
             ColumnLayout {
-                visible: root.isEditing
+                visible: root.isEditing && !root.isLongTitle
                 Layout.fillWidth: true
                 spacing: 8
 
@@ -163,7 +195,7 @@ Item {
                     font.pixelSize: Theme.title
                     placeholderText: qsTrId("title")
                     label: qsTrId("title")
-                    text: root.title
+                    text: root.isLongTitle ? "" : root.title
                     onTextEdited: root.title = text
                 }
             }

@@ -18,7 +18,12 @@ Column {
     // The view that scrolls this body; pieces near its visible part are laid out.
     property Flickable flickable
     property real fontSize: Theme.body
+    property int fontWeight: Font.Normal
     property color textColor: Theme.secondaryLabel
+    // What assistive technology calls the pieces: their role while read, the field's name
+    // while edited.
+    property int readerRole: Accessible.StaticText
+    property string editorName: qsTrId("content")
 
     // The pieces, and what followed each where it was cut ("\n" or nothing).
     property var pieces: []
@@ -137,9 +142,10 @@ Column {
                     objectName: "bodyPiece"
                     text: body.pieces[piece.index]
                     textFormat: Text.PlainText
-                    Accessible.role: Accessible.StaticText
+                    Accessible.role: body.readerRole
                     Accessible.name: text
                     font.pixelSize: body.fontSize
+                    font.weight: body.fontWeight
                     color: body.textColor
                     wrapMode: Text.Wrap
                 }
@@ -151,13 +157,14 @@ Column {
                     text: body.pieces[piece.index]
                     textFormat: TextEdit.PlainText
                     font.pixelSize: body.fontSize
+                    font.weight: body.fontWeight
                     color: Theme.label
                     selectionColor: Theme.withOpacity(Theme.blue, 0.35)
                     selectedTextColor: Theme.label
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     Accessible.role: Accessible.EditableText
-                    Accessible.name: qsTrId("content")
+                    Accessible.name: body.editorName
                     // Kept in the pieces as typed; joined() reads them.
                     onTextChanged: body.pieces[piece.index] = text
                 }
