@@ -857,25 +857,35 @@ Recovered scanSetAside(const QString &path)
 
 } // namespace
 
+// The backups of `key` from earlier runs, not yet handled, that hold notes (or
+// categories) the list does not have.
+QStringList NoteStore::keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes) const
+{
+    const QStringList handled = handledCopies();
+    const QString prefix = QString::fromLatin1(key) + QStringLiteral(".unreadable.");
+    QStringList found;
+    for (const QString &stored : m_defaults.keys()) {
+        if (!stored.startsWith(prefix) || handled.contains(stored) || stored == ownBackupKey)
+            continue;
+        const auto value = m_defaults.stored(stored);
+        if (!value)
+            continue;
+        Recovered kept;
+        kept.scanValue(value->bytes, {}, ofNotes);
+        if (ofNotes ? !notIn(m_notes, kept.notes).isEmpty() : !notIn(m_categories, kept.categories).isEmpty())
+            found.append(stored);
+    }
+    return found;
+}
+
 void NoteStore::findKeptNoteCopies()
 {
     if (m_keptNoteCopiesFound || m_notesState.unread || isLoading())
         return;
     m_keptNoteCopiesFound = true;
-    const QStringList handled = handledCopies();
-    const QString prefix = QString::fromLatin1(notesKey) + QStringLiteral(".unreadable.");
-    for (const QString &key : m_defaults.keys()) {
-        if (!key.startsWith(prefix) || handled.contains(key) || key == m_keptNotesBackupKey)
-            continue;
-        const auto stored = m_defaults.stored(key);
-        if (!stored)
-            continue;
-        Recovered found;
-        found.scanValue(stored->bytes, {}, true);
-        if (!notIn(m_notes, found.notes).isEmpty())
-            m_keptNoteBackups.append(key);
-    }
+    m_keptNoteBackups.append(keptBackupsWithMore(notesKey, m_keptNotesBackupKey, true));
     if (const QString path = m_defaults.path(); !path.isEmpty() && path != QLatin1String(":memory:")) {
+        const QStringList handled = handledCopies();
         for (const QString &file : setAsideFiles(m_defaults.path())) {
             if (handled.contains(QFileInfo(file).fileName()))
                 continue;
@@ -893,19 +903,7 @@ void NoteStore::findKeptCategoryCopies()
     if (m_keptCategoryCopiesFound || m_categoriesState.unread)
         return;
     m_keptCategoryCopiesFound = true;
-    const QStringList handled = handledCopies();
-    const QString prefix = QString::fromLatin1(categoriesKey) + QStringLiteral(".unreadable.");
-    for (const QString &key : m_defaults.keys()) {
-        if (!key.startsWith(prefix) || handled.contains(key) || key == m_keptCategoriesBackupKey)
-            continue;
-        const auto stored = m_defaults.stored(key);
-        if (!stored)
-            continue;
-        Recovered found;
-        found.scanValue(stored->bytes, {}, false);
-        if (!notIn(m_categories, found.categories).isEmpty())
-            m_keptCategoryBackups.append(key);
-    }
+    m_keptCategoryBackups.append(keptBackupsWithMore(categoriesKey, m_keptCategoriesBackupKey, false));
     if (!m_keptCategoryBackups.isEmpty())
         emit recoveryChanged();
 }

@@ -209,6 +209,7 @@ private:
     // offered; run once the list is loaded.
     void findKeptNoteCopies();
     void findKeptCategoryCopies();
+    QStringList keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes) const;
     QStringList handledCopies() const;
     // Records `names` as handled with the next save (or at once when nothing else is
     // unsaved), in the same transaction as the recovered lists.
