@@ -27,6 +27,7 @@ Item {
         }
 
         function cleanup() {
+            Theme.forcedScheme = ""
             TestSupport.failWrites("")
             TestSupport.setLanguage("en")
         }
@@ -97,6 +98,14 @@ Item {
             compare(byName(app.main, "quitQuestionQuit").text, data.quit)
             // The safe answer has the keyboard.
             compare(byName(app.main, "quitQuestionStay").activeFocus, true)
+            // A picture of the question in each look, to be looked at.
+            for (const scheme of ["light", "dark"]) {
+                Theme.forcedScheme = scheme
+                waitForRendering(app.main.contentItem)
+                const path = TestSupport.screenshotDir + "/quitquestion-" + data.language + "-" + scheme + ".png"
+                grabImage(app.main.contentItem).save(path)
+                verify(TestSupport.fileExists(path), path)
+            }
         }
 
         // Each answer, by mouse or keyboard; then whether the window is still open and where
