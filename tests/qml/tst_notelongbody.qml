@@ -67,6 +67,8 @@ Item {
                   body: repeat("\n", 3) + repeat("para\n\n", 8000) + "end\n" },
                 { tag: "a long line between short ones",
                   body: "first\n" + repeat("long ", 5000) + "\nlast" },
+                // Past a million characters the pieces are joined on a thread of their own.
+                { tag: "megabytes", body: repeat("A line of the body, with words in it. Строка 笔记\n", 25000) },
             ]
         }
 
@@ -102,7 +104,10 @@ Item {
             const index = body.pieces.indexOf(editor.text)
             verify(index >= 0)
             editor.insert(0, "EDIT ")
+            const cutBefore = body.pieces
             view.done()
+            // The body set back is the one just joined: the pieces are kept, not cut again.
+            verify(body.pieces === cutBefore, "the body was cut again")
             // The saved body is the old one with the five characters typed, nothing else.
             const saved = store.notes[0].content
             compare(saved.length, data.body.length + 5)

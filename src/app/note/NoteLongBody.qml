@@ -69,8 +69,10 @@ Column {
         pieces = cutPieces
     }
 
+    // Done sets back the very string joined() gave: telling that by identity, not by
+    // comparing millions of characters, keeps Done from holding the screen.
     onTextChanged: {
-        if (lastJoined.length === 0 || text !== lastJoined)
+        if (lastJoined.length === 0 || !TextPieces.same(text, lastJoined))
             cut(text)
         lastJoined = ""
     }
