@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -206,10 +207,12 @@ private slots:
         parts[2 * place + 1] = damaged(parts[2 * place + 1], kind);
         if (kind == QLatin1String("missing comma"))
             parts.removeAt(place == count - 1 ? 2 * place : 2 * place + 2);
+        // The notes whose own stored bytes are still among the parts and decode alone.
+        const QSet<QByteArray> present(parts.cbegin(), parts.cend());
         QStringList decodable;
         for (const Note &note : notes) {
-            const qsizetype i = parts.indexOf(StoredForm::encode(note));
-            if (i >= 0 && StoredForm::decodeNote(parts[i]).ok())
+            const QByteArray encoded = StoredForm::encode(note);
+            if (present.contains(encoded) && StoredForm::decodeNote(encoded).ok())
                 decodable << note.title;
         }
         QCOMPARE(decodable.size(), kind == QLatin1String("missing comma") ? count : count - 1);
