@@ -85,7 +85,7 @@ done_case() {
     for r in $(seq "$runs"); do
         cp "$work/long.sqlite3" "$work/done.sqlite3"
         rm -f "$work/done.sqlite3-wal" "$work/done.sqlite3-shm"
-        run done "$work/done.sqlite3" >"$work/done-$r"
+        run "$bin" done "$work/done.sqlite3" >"$work/done-$r"
         echo "run $r, 20 MB Done: $(tr '\n' ' ' <"$work/done-$r")"
     done
     echo "20 MB Done, medians of $runs runs: longest stall $(figure done_stall_ms "$work"/done-*) ms," \
