@@ -859,9 +859,9 @@ Recovered scanSetAside(const QString &path)
 
 // The backups of `key` from earlier runs, not yet handled, that hold notes (or
 // categories) the list does not have.
-QStringList NoteStore::keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes) const
+QStringList NoteStore::keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes,
+                                           const QStringList &handled) const
 {
-    const QStringList handled = handledCopies();
     const QString prefix = QString::fromLatin1(key) + QStringLiteral(".unreadable.");
     QStringList found;
     for (const QString &stored : m_defaults.keys()) {
@@ -883,9 +883,9 @@ void NoteStore::findKeptNoteCopies()
     if (m_keptNoteCopiesFound || m_notesState.unread || isLoading())
         return;
     m_keptNoteCopiesFound = true;
-    m_keptNoteBackups.append(keptBackupsWithMore(notesKey, m_keptNotesBackupKey, true));
+    const QStringList handled = handledCopies();
+    m_keptNoteBackups.append(keptBackupsWithMore(notesKey, m_keptNotesBackupKey, true, handled));
     if (const QString path = m_defaults.path(); !path.isEmpty() && path != QLatin1String(":memory:")) {
-        const QStringList handled = handledCopies();
         for (const QString &file : setAsideFiles(m_defaults.path())) {
             if (handled.contains(QFileInfo(file).fileName()))
                 continue;
@@ -903,16 +903,33 @@ void NoteStore::findKeptCategoryCopies()
     if (m_keptCategoryCopiesFound || m_categoriesState.unread)
         return;
     m_keptCategoryCopiesFound = true;
-    m_keptCategoryBackups.append(keptBackupsWithMore(categoriesKey, m_keptCategoriesBackupKey, false));
+    m_keptCategoryBackups.append(keptBackupsWithMore(categoriesKey, m_keptCategoriesBackupKey, false, handledCopies()));
     if (!m_keptCategoryBackups.isEmpty())
         emit recoveryChanged();
+}
+
+// The names of every kept copy offered now (backup keys, file names of damaged files set
+// aside), which stop being offered.
+QStringList NoteStore::takeKeptCopyNames()
+{
+    QStringList names = m_keptNoteBackups + m_keptCategoryBackups;
+    for (const QString &file : std::as_const(m_keptFiles))
+        names << QFileInfo(file).fileName();
+    for (QString *backup : { &m_keptNotesBackupKey, &m_keptCategoriesBackupKey }) {
+        if (!backup->isEmpty())
+            names << *backup;
+        backup->clear();
+    }
+    m_keptNoteBackups.clear();
+    m_keptCategoryBackups.clear();
+    m_keptFiles.clear();
+    return names;
 }
 
 QVariantMap NoteStore::recover()
 {
     finishLoading();
     Recovered found;
-    QStringList handled;
     bool notesKept = false;
     bool categoriesKept = false;
     if (m_keptNotes) {
@@ -936,18 +953,7 @@ QVariantMap NoteStore::recover()
         found.categories.append(inFile.categories);
     }
     // Every copy read now is handled: recorded with the save that adds what it held.
-    handled << m_keptNoteBackups << m_keptCategoryBackups;
-    for (const QString &file : std::as_const(m_keptFiles))
-        handled << QFileInfo(file).fileName();
-    for (QString *backup : { &m_keptNotesBackupKey, &m_keptCategoriesBackupKey }) {
-        if (!backup->isEmpty())
-            handled << *backup;
-        backup->clear();
-    }
-    m_keptNoteBackups.clear();
-    m_keptCategoryBackups.clear();
-    m_keptFiles.clear();
-    markHandled(handled);
+    markHandled(takeKeptCopyNames());
 
     const QList<Note> notes = notIn(m_notes, found.notes);
     for (const Note &note : notes) {
@@ -979,22 +985,11 @@ QVariantMap NoteStore::recover()
 
 void NoteStore::dismissKeptCopies()
 {
-    QStringList handled { m_keptNoteBackups + m_keptCategoryBackups };
-    for (const QString &file : std::as_const(m_keptFiles))
-        handled << QFileInfo(file).fileName();
-    for (QString *backup : { &m_keptNotesBackupKey, &m_keptCategoriesBackupKey }) {
-        if (!backup->isEmpty())
-            handled << *backup;
-        backup->clear();
-    }
     // This run's unreadable values stay where they are and are backed up before the next
     // save writes over them; that backup is recorded as handled with it.
     m_keptNotes.reset();
     m_keptCategories.reset();
-    m_keptNoteBackups.clear();
-    m_keptCategoryBackups.clear();
-    m_keptFiles.clear();
-    markHandled(handled);
+    markHandled(takeKeptCopyNames());
     emit recoveryChanged();
     if (m_handledToWrite)
         saveUnsaved();

@@ -209,11 +209,13 @@ private:
     // offered; run once the list is loaded.
     void findKeptNoteCopies();
     void findKeptCategoryCopies();
-    QStringList keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes) const;
+    QStringList keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes,
+                                    const QStringList &handled) const;
     QStringList handledCopies() const;
     // Records `names` as handled with the next save (or at once when nothing else is
     // unsaved), in the same transaction as the recovered lists.
     void markHandled(const QStringList &names);
+    QStringList takeKeptCopyNames();
     bool writeNotes();
     bool writeCategories();
     // Saves every list with unsaved changes; schedules a retry while any is left.
