@@ -22,6 +22,22 @@ TestCase {
         compare(String(Theme.systemGray5), data.gray5)
     }
 
+    // Effects only where a renderer draws them; an item not yet in a window gets none until
+    // it is.
+    function test_effectsAvailable_data() {
+        return [
+            { tag: "OpenGL", api: GraphicsInfo.OpenGL, available: true },
+            { tag: "Vulkan", api: GraphicsInfo.Vulkan, available: true },
+            { tag: "software renderer", api: GraphicsInfo.Software, available: false },
+            { tag: "no-output backend", api: GraphicsInfo.Null, available: false },
+            { tag: "not in a window yet", api: GraphicsInfo.Unknown, available: false },
+        ]
+    }
+
+    function test_effectsAvailable(data) {
+        compare(Theme.effectsAvailable(data.api), data.available)
+    }
+
     function test_iconFontLoads() {
         tryCompare(Theme.iconFont, "status", FontLoader.Ready, 10000)
         verify(Theme.iconFontFamily.length > 0)

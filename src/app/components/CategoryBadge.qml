@@ -17,7 +17,7 @@ Item {
 
     // The glow comes from the badge as drawn (a faint plate, a strong text), as a shadow
     // of the clipped badge does; only where the renderer can draw effects.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.enabled: Theme.effectsAvailable(GraphicsInfo.api)
     layer.effect: DropShadow {
         horizontalOffset: 0
         verticalOffset: 0

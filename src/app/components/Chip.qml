@@ -81,8 +81,7 @@ PlainButton {
     }
 
     // The glow of the chip as drawn (plate and label), where the renderer can draw effects.
-    layer.enabled: glowColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-                   && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.enabled: glowColor.a > 0 && Theme.effectsAvailable(GraphicsInfo.api)
     layer.effect: DropShadow {
         horizontalOffset: 0
         verticalOffset: 0

@@ -11,8 +11,7 @@ Item {
     property Item source
     property real radius: 5
     property color color: Theme.shadowColor
-    readonly property bool effectsAvailable: GraphicsInfo.api !== GraphicsInfo.Software
-                                             && GraphicsInfo.api !== GraphicsInfo.Unknown
+    readonly property bool effectsAvailable: Theme.effectsAvailable(GraphicsInfo.api)
 
     anchors.fill: source
     visible: effectsAvailable && radius > 0 && color.a > 0

@@ -53,7 +53,7 @@ IconButton {
 
         enter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-            NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 150; easing.type: Theme.easeOut }
         }
         exit: Transition {
             NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }

@@ -13,6 +13,5 @@ RectangularGlow {
     glowRadius: radius
     spread: 0
     cornerRadius: cornerRadiusOfTarget + radius
-    visible: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-             && radius > 0 && color.a > 0
+    visible: Theme.effectsAvailable(GraphicsInfo.api) && radius > 0 && color.a > 0
 }

@@ -3,7 +3,8 @@ import QtQuick
 import Plovi
 
 // The system look in one place: palette (light and dark), text sizes, standard padding,
-// default spacing, default animation and shadow colour. The palette follows the system
+// default spacing, default animation, named easing curves, shadow colour and whether the
+// renderer can draw effects. The palette follows the system
 // colour scheme unless `forcedScheme` picks one (screenshots use it).
 QtObject {
     id: theme
@@ -60,6 +61,23 @@ QtObject {
 
     readonly property int animationDuration: 350
     readonly property int animationEasing: Easing.InOutQuad
+
+    // Named easing curves. `easeInOut` is the standard cubic ease-in-out (0.42, 0, 0.58, 1)
+    // for Easing.BezierSpline: the launch screens' fades and the gathering of the dots.
+    // `easeOut` starts fast and settles: a menu popping open.
+    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
+    readonly property int easeOut: Easing.OutQuad
+
+    // Whether shader effects (glows, shadows, effect layers) can be drawn by a renderer of
+    // graphics API `api`; pass the item's own `GraphicsInfo.api`, so the binding follows it.
+    // Effects need a GPU-style renderer that draws: not Software (Qt Quick's QPainter
+    // renderer, where an item with a shader effect layer draws nothing at all), not Null
+    // (the scene graph's no-output backend, where an effect is work that never shows) and
+    // not Unknown (the item is not in a window with a scene graph yet; the value changes
+    // once it is, and the binding with it).
+    function effectsAvailable(api) {
+        return api !== GraphicsInfo.Software && api !== GraphicsInfo.Unknown && api !== GraphicsInfo.Null
+    }
 
     readonly property color shadowColor: Qt.rgba(0, 0, 0, 0.33)
 

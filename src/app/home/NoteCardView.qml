@@ -76,7 +76,7 @@ PlainButton {
     onClicked: selectNote(note)
 
     // The shadow of the card as drawn, where the renderer can draw effects.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+    layer.enabled: Theme.effectsAvailable(GraphicsInfo.api)
     layer.effect: DropShadow {
         horizontalOffset: 0
         verticalOffset: 0

@@ -53,7 +53,7 @@ Item {
                 property: "opacity"
                 duration: cover.fadeInDuration
                 easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                easing.bezierCurve: Theme.easeInOut
             }
         },
         Transition {
@@ -63,7 +63,7 @@ Item {
                 property: "opacity"
                 duration: cover.fadeOutDuration
                 easing.type: Easing.BezierSpline
-                easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+                easing.bezierCurve: Theme.easeInOut
             }
         }
     ]

@@ -41,8 +41,7 @@ Item {
     // The card's shadow, only where the renderer can draw it.
     Loader {
         anchors.fill: card
-        active: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
-                && GraphicsInfo.api !== GraphicsInfo.Null
+        active: Theme.effectsAvailable(GraphicsInfo.api)
         sourceComponent: RectangularGlow {
             glowRadius: 10
             spread: 0
