@@ -47,9 +47,9 @@ Window {
         quitQuestion.ask(store)
     }
 
-    // The splash is the root screen: it plays the first-launch sequence or presents the
-    // home screen at once.
-    SplashView {
+    // The launch flow is the root screen: it plays the first-launch sequence or presents
+    // the home screen at once.
+    LaunchFlow {
         anchors.fill: parent
     }
 

@@ -177,35 +177,6 @@ Item {
             compare(badge.Accessible.name, data.badge)
         }
 
-        function test_firstLaunchFlag_data() {
-            return [
-                { tag: "still set: cleared a second later", stored: true, after: false },
-                // Nothing is scheduled: a value written meanwhile stays.
-                { tag: "already cleared: nothing scheduled", stored: false, after: true },
-            ]
-        }
-
-        function test_firstLaunchFlag(data) {
-            TestSupport.resetDefaults(data.stored)
-            let clearedAt = 0
-            const onFlag = () => {
-                if (TestSupport.storedBool("isFirstLaunch") === false)
-                    clearedAt = Date.now()
-            }
-            AppSettings.isFirstLaunchChanged.connect(onFlag)
-            const shownAt = Date.now()
-            // Written right after the screen is made, well within its second.
-            const home = createTemporaryObject(homeComponent, window)
-            TestSupport.storeBool("isFirstLaunch", true)
-            // Opening a sheet within the second does not stop the write.
-            home.isAddingNote = true
-            passTime(1200)
-            AppSettings.isFirstLaunchChanged.disconnect(onFlag)
-            compare(TestSupport.storedBool("isFirstLaunch"), data.after)
-            if (!data.after)
-                verify(clearedAt - shownAt >= 950, "cleared a second later, not at once")
-        }
-
         function test_loadsWhenShown() {
             const home = makeHome()
             compare(home.filteredNotes.count, 0)

@@ -21,7 +21,7 @@ TestCase {
 
     Component {
         id: splashComponent
-        SplashView { width: 390; height: 844 }
+        LaunchFlow { width: 390; height: 844 }
     }
 
     function findByName(item, name) {

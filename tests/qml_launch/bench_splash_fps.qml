@@ -18,7 +18,7 @@ TestCase {
 
     Component {
         id: splashComponent
-        SplashView { width: 390; height: 844 }
+        LaunchFlow { width: 390; height: 844 }
     }
 
     function test_gathering() {
@@ -35,7 +35,7 @@ TestCase {
         wait(4200 - (Date.now() - start))
         window.frameSwapped.disconnect(onFrame)
 
-        console.log("renderer: " + GraphicsInfo.api + " (" + (splash.effectsAvailable ? "effects on" : "software") + ")")
+        console.log("renderer: " + GraphicsInfo.api + " (" + (Theme.effectsAvailable(splash.GraphicsInfo.api) ? "effects on" : "software") + ")")
         // The dots move from +1.0 s to +3.0 s; the title alone fades from +3.0 s to +4.0 s.
         report("gathering (200 dots)", frames.filter(t => t - start >= 1050 && t - start <= 2950), 1.9)
         report("title fade (for comparison)", frames.filter(t => t - start >= 3050 && t - start <= 3950), 0.9)

@@ -14,7 +14,7 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: splashComponent; SplashView { width: 390; height: 844 } }
+    Component { id: splashComponent; LaunchFlow { width: 390; height: 844 } }
     Component { id: languageComponent; LanguageSelectionView { width: 390; height: 844 } }
     Component { id: whatsNewComponent; WhatsNewView { width: 390; height: 844 } }
 
@@ -37,11 +37,17 @@ TestCase {
         grabImage(item).save(path)
     }
 
-    // The splash's own child of that name: a cover, or the title block.
+    // The launch's own piece of that name: a cover, or the splash's title block.
     function cover(splash, name) {
         for (let i = 0; i < splash.children.length; ++i) {
-            if (splash.children[i].objectName === name)
-                return splash.children[i]
+            const child = splash.children[i]
+            if (child.objectName === name)
+                return child
+            if (child.objectName === "splash") {
+                const inSplash = cover(child, name)
+                if (inSplash)
+                    return inSplash
+            }
         }
         return null
     }

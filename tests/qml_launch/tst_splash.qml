@@ -7,7 +7,7 @@ import PloviLaunchTest
 // The launch timeline: what the splash shows and presents, and when.
 TestCase {
     id: testCase
-    name: "SplashView"
+    name: "LaunchFlow"
     width: 390
     height: 844
     visible: true
@@ -15,7 +15,7 @@ TestCase {
 
     Component {
         id: splashComponent
-        SplashView { width: 390; height: 844 }
+        LaunchFlow { width: 390; height: 844 }
     }
 
     Component {
@@ -354,6 +354,46 @@ TestCase {
         }
         tryCompare(homeCover, "opacity", 1, 10000)
         compare(homeCover.enabled, true)
+    }
+
+    function test_firstLaunchFlag_data() {
+        return [
+            { tag: "still set: cleared a second later", stored: true, after: false },
+            // Nothing is scheduled: a value written meanwhile stays.
+            { tag: "already cleared: nothing scheduled", stored: false, after: true },
+        ]
+    }
+
+    // The home screen comes up with the flag still set (here: set again while What's New
+    // shows) or already cleared (a later launch).
+    function test_firstLaunchFlag(data) {
+        const splash = makeSplash(data.stored)
+        let shownAt = testCase.appearedAt
+        if (data.stored) {
+            splash.isActiveChanged.connect(() => { shownAt = Date.now() })
+            splash.tap()
+            cover(splash, "languageCover").screen.choose("en")
+            tryCompare(splash, "showWhatsNew", true, 10000)
+            TestSupport.storeBool("isFirstLaunch", true)
+            cover(splash, "whatsNewCover").screen.dismiss()
+            tryCompare(splash, "isActive", true, 10000)
+        }
+        let clearedAt = 0
+        const onFlag = () => {
+            if (TestSupport.storedBool("isFirstLaunch") === false)
+                clearedAt = Date.now()
+        }
+        AppSettings.isFirstLaunchChanged.connect(onFlag)
+        const home = cover(splash, "homeCover").screen
+        // Written right after the screen is up, well within its second.
+        TestSupport.storeBool("isFirstLaunch", true)
+        // Opening a sheet within the second does not stop the write.
+        home.isAddingNote = true
+        passTime(1200)
+        AppSettings.isFirstLaunchChanged.disconnect(onFlag)
+        compare(TestSupport.storedBool("isFirstLaunch"), data.after)
+        if (!data.after)
+            verify(clearedAt - shownAt >= 950, "cleared a second later, not at once")
     }
 
     function test_laterLaunchGoesStraightHome() {

@@ -7,7 +7,7 @@ import QtQuick.Shapes
 // The home screen: owns the one note store, lists the notes as cards narrowed by the search
 // text and a category chip, and opens the add-note form, the add-category form and a
 // note's detail screen as sheets. Each time it is shown it loads the stored notes and
-// categories, and while the first-launch flag is still set it clears it a second later.
+// categories.
 Item {
     id: root
 
@@ -37,8 +37,6 @@ Item {
     function appear() {
         noteStore.loadNotesInBackground()
         noteStore.loadCategories()
-        if (AppSettings.isFirstLaunch)
-            firstLaunchTimer.start()
     }
 
     function selectCategory(category) {
@@ -102,12 +100,6 @@ Item {
 
     Component.onCompleted: if (visible) appear()
     onVisibleChanged: if (visible) appear()
-
-    Timer {
-        id: firstLaunchTimer
-        interval: 1000
-        onTriggered: AppSettings.isFirstLaunch = false
-    }
 
     Timer {
         id: rowAnimationWindow

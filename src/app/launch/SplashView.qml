@@ -2,143 +2,78 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Plovi
 
-// The root screen and the launch coordinator.
-//
-// First launch (the "isFirstLaunch" flag true or absent): 200 glowing dots appear at once,
-// gather into the square above the centre from +1.0 s to +3.0 s while fading out, and the
-// title fades in from +3.0 s to +4.0 s. A tap at any moment brings up the language choice;
-// 0.5 s after it closes the release notes follow and the flag is stored false; 0.5 s after
-// those close the home screen follows and stays. Later launches show the home screen at once.
-//
-// Every delayed step is a one-shot timer that is never cancelled and acts on this screen's
-// own state, also while a cover is up over it.
+// The first-launch splash: black, with 200 glowing dots and the title. play() runs the
+// animation: the dots appear at once, gather into the square above the centre from +1.0 s
+// to +3.0 s while fading out, and the title fades in from +3.0 s to +4.0 s. A tap, or the
+// screen reader's continue control, emits continueRequested(); what follows is the launch
+// flow's business. Both delayed steps are one-shot timers that are never cancelled, so the
+// animation runs on also while a screen covers the splash.
 Rectangle {
     id: splash
 
-    // Screen-local state, in the order the launch sequence uses it.
     property bool isTextVisible: false
     readonly property ParticleField particles: field
-    property bool showWhatsNew: false
-    property bool isActive: false
-    property bool showLanguageSelection: false
-    // True from the language screen's closing until the release notes are presented: taps
-    // in that half second must not bring the language screen back.
-    property bool isBetweenScreens: false
-    // Set once What's New has faded in (or is closed before that): from then on the home
-    // screen is built and drawn ahead, hidden, so that it shows the moment the gap after
-    // What's New ends. Not earlier, so as not to hold up What's New's own fade.
-    property bool buildsHomeAhead: false
+    // Whether a tap would continue now: only then is the continue control offered.
+    property bool acceptsContinue: false
     // True while a presented screen covers the splash completely.
-    readonly property bool isCovered: languageCover.opacity === 1 || whatsNewCover.opacity === 1
-                                      || homeCover.opacity === 1
+    property bool isCovered: false
 
-    // The ease-in-out curve of the launch animations (the standard cubic 0.42, 0, 0.58, 1).
-    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1]
     // Set once the gathering has been started, so the dots animate their move; the dots are
     // placed without animation when they are made.
     property int particleMoveDuration: 0
     property int titleFadeDuration: 0
-    property int languageFadeDuration: Theme.animationDuration
-    property int homeFadeDuration: Theme.animationDuration
 
-    readonly property bool effectsAvailable: GraphicsInfo.api !== GraphicsInfo.Software
-                                             && GraphicsInfo.api !== GraphicsInfo.Unknown
-                                             && GraphicsInfo.api !== GraphicsInfo.Null
+    readonly property bool effectsAvailable: Theme.effectsAvailable(GraphicsInfo.api)
 
-    // Runs `step` once, `seconds` from now, on the GUI thread.
-    function after(seconds, step) {
-        const timer = delayedStep.createObject(splash, { interval: Math.round(seconds * 1000) })
-        timer.triggered.connect(() => {
-            step()
-            timer.destroy()
-        })
-        timer.start()
-    }
+    // The user asked to go on: a tap anywhere, or the continue control's press action.
+    signal continueRequested()
 
-    function createParticles() {
+    function play() {
         field.createParticles(splash.width, splash.height)
-    }
-
-    function moveParticlesToTextPosition() {
-        field.moveParticlesToTextPosition(splash.width, splash.height)
-    }
-
-    function appear() {
-        if (AppSettings.isFirstLaunch) {
-            createParticles()
-            after(1.0, () => {
-                particleMoveDuration = 2000
-                moveParticlesToTextPosition()
-            })
-            after(3.0, () => {
-                titleFadeDuration = 1000
-                isTextVisible = true
-            })
-        } else {
-            homeFadeDuration = 0
-            isActive = true
-        }
-    }
-
-    function tap() {
-        if (!AppSettings.isFirstLaunch || isBetweenScreens)
-            return
-        languageFadeDuration = 1000
-        showLanguageSelection = true
+        gathering.start()
+        titleFadeIn.start()
     }
 
     color: "black"
 
-    // The keyboard's way through the first launch: Return, Enter or Space does what a tap
-    // does. (Inside the covers their own buttons take the keys first.)
-    focus: true
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            splash.tap()
-            event.accepted = true
+    Timer {
+        id: gathering
+        interval: 1000
+        onTriggered: {
+            splash.particleMoveDuration = 2000
+            field.moveParticlesToTextPosition(splash.width, splash.height)
         }
     }
 
-    // The appear action runs when the splash is first on screen, not when it is made: a first
-    // launch can spend seconds compiling shaders before its first frame, and the opening
-    // animation must not play out unseen meanwhile.
-    property bool hasAppeared: false
-    Connections {
-        target: splash.Window.window
-        enabled: !splash.hasAppeared
-        function onFrameSwapped() {
-            if (splash.hasAppeared)
-                return
-            splash.hasAppeared = true
-            splash.appear()
+    Timer {
+        id: titleFadeIn
+        interval: 3000
+        onTriggered: {
+            splash.titleFadeDuration = 1000
+            splash.isTextVisible = true
         }
     }
 
     component MoveAnimation: NumberAnimation {
         duration: splash.particleMoveDuration
         easing.type: Easing.BezierSpline
-        easing.bezierCurve: splash.easeInOut
-    }
-
-    Component {
-        id: delayedStep
-        Timer { repeat: false }
+        easing.bezierCurve: Theme.easeInOut
     }
 
     ParticleField { id: field }
 
     TapHandler {
-        onTapped: splash.tap()
+        onTapped: splash.continueRequested()
     }
 
     // What a screen reader offers on the splash: one control that continues, as a tap does.
     Item {
         objectName: "continueControl"
         anchors.fill: parent
-        visible: AppSettings.isFirstLaunch && !splash.showLanguageSelection && !splash.isBetweenScreens
+        visible: splash.acceptsContinue
         Accessible.role: Accessible.Button
         Accessible.name: qsTrId("tap_to_continue")
-        Accessible.onPressAction: splash.tap()
+        Accessible.onPressAction: splash.continueRequested()
     }
 
     // The particle layer: each dot a white disc in a soft white halo, both fading with the dot.
@@ -197,7 +132,7 @@ Rectangle {
             NumberAnimation {
                 duration: splash.titleFadeDuration
                 easing.type: Easing.BezierSpline
-                easing.bezierCurve: splash.easeInOut
+                easing.bezierCurve: Theme.easeInOut
             }
         }
 
@@ -246,44 +181,5 @@ Rectangle {
                 transparentBorder: true
             }
         }
-    }
-
-    FullScreenCover {
-        id: languageCover
-        objectName: "languageCover"
-        presented: splash.showLanguageSelection
-        fadeInDuration: splash.languageFadeDuration
-        sourceComponent: LanguageSelectionView {}
-        onDismissed: {
-            splash.showLanguageSelection = false
-            splash.isBetweenScreens = true
-            splash.after(0.5, () => {
-                splash.showWhatsNew = true
-                AppSettings.isFirstLaunch = false
-                splash.isBetweenScreens = false
-            })
-        }
-    }
-
-    FullScreenCover {
-        id: whatsNewCover
-        objectName: "whatsNewCover"
-        presented: splash.showWhatsNew
-        sourceComponent: WhatsNewView {}
-        onOpacityChanged: if (opacity === 1) splash.buildsHomeAhead = true
-        onDismissed: {
-            splash.buildsHomeAhead = true
-            splash.showWhatsNew = false
-            splash.after(0.5, () => { splash.isActive = true })
-        }
-    }
-
-    FullScreenCover {
-        id: homeCover
-        objectName: "homeCover"
-        presented: splash.isActive
-        preload: splash.buildsHomeAhead
-        fadeInDuration: splash.homeFadeDuration
-        sourceComponent: ContentView {}
     }
 }
