@@ -18,7 +18,7 @@ FormSheet {
     canSave: name.length > 0 && icon.length > 0
     onAccepted: noteStore.addCategory(Categories.custom(name, icon, color))
 
-    Component.onCompleted: nameField.forceActiveFocus()
+    Component.onCompleted: nameSection.field.forceActiveFocus()
 
     // The chosen colour as "#RRGGBB", for assistive technology.
     function colorHex() {
@@ -26,36 +26,17 @@ FormSheet {
         return "#" + twoDigits(color.r) + twoDigits(color.g) + twoDigits(color.b)
     }
 
-    FormSection {
-        Layout.fillWidth: true
+    FormTextSection {
+        id: nameSection
         header: qsTrId("category_name")
-        FormTextField {
-            id: nameField
-            Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.leftMargin: Theme.padding
-            Layout.rightMargin: Theme.padding
-            placeholderText: qsTrId("category_name")
-            label: qsTrId("category_name")
-            text: root.name
-            onTextEdited: root.name = text
-        }
+        value: root.name
+        onEdited: text => root.name = text
     }
 
-    FormSection {
-        Layout.fillWidth: true
+    FormTextSection {
         header: qsTrId("icon")
-        FormTextField {
-            id: iconField
-            Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.leftMargin: Theme.padding
-            Layout.rightMargin: Theme.padding
-            placeholderText: qsTrId("icon")
-            label: qsTrId("icon")
-            text: root.icon
-            onTextEdited: root.icon = text
-        }
+        value: root.icon
+        onEdited: text => root.icon = text
     }
 
     FormSection {

@@ -16,7 +16,7 @@ FormSheet {
     canSave: title.length > 0 && content.length > 0
     onAccepted: noteStore.addNote(title, content, category)
 
-    Component.onCompleted: titleField.forceActiveFocus()
+    Component.onCompleted: titleSection.field.forceActiveFocus()
 
     // A fade into the chooser's plate at one edge of the chip row, over the chips' band
     // only, so the plate's rounded corners stay clear.
@@ -39,39 +39,21 @@ FormSheet {
         }
     }
 
-    FormSection {
-        Layout.fillWidth: true
+    FormTextSection {
+        id: titleSection
         header: qsTrId("title")
         headlineHeader: true
-        FormTextField {
-            id: titleField
-            Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.leftMargin: Theme.padding
-            Layout.rightMargin: Theme.padding
-            placeholderText: qsTrId("title")
-            label: qsTrId("title")
-            text: root.title
-            onTextEdited: root.title = text
-            KeyNavigation.tab: contentField
-        }
+        value: root.title
+        onEdited: text => root.title = text
+        tabTarget: contentSection.field
     }
 
-    FormSection {
-        Layout.fillWidth: true
+    FormTextSection {
+        id: contentSection
         header: qsTrId("content")
         headlineHeader: true
-        FormTextField {
-            id: contentField
-            Layout.fillWidth: true
-            Layout.margins: 12
-            Layout.leftMargin: Theme.padding
-            Layout.rightMargin: Theme.padding
-            placeholderText: qsTrId("content")
-            label: qsTrId("content")
-            text: root.content
-            onTextEdited: root.content = text
-        }
+        value: root.content
+        onEdited: text => root.content = text
     }
 
     FormSection {
