@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 Item {
     id: window
@@ -38,6 +39,7 @@ Item {
     SignalSpy { id: sheetDismissSpy; target: sheet; signalName: "dismissed" }
 
     TestCase {
+        id: testCase
         name: "AddCategoryView"
         when: windowShown
 
@@ -59,30 +61,14 @@ Item {
             tryVerify(() => sheet.contentItem !== null, 10000, "the form is built")
             const panel = sheet.contentItem.parent.parent
             tryCompare(panel, "y", sheet.topGap, 10000, "the sheet has slid up")
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             return panel
-        }
-
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
-        // Waits until everything in the window has been laid out, as it is once a user sees it.
-        function waitForLayout() {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
         }
 
         function makeForm() {
             const form = createTemporaryObject(formComponent, window)
             dismissSpy.target = form
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             return form
         }
 
@@ -114,7 +100,7 @@ Item {
             form.name = data.name
             form.icon = data.icon
             compare(saveButton(form).enabled, data.enabled)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(saveButton(form))
             compare(dismissSpy.count, data.enabled ? 1 : 0)
             const stored = TestSupport.storedCategories()
@@ -157,7 +143,7 @@ Item {
                     walk(it.children[i])
             }
             walk(form)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(cancel)
             compare(dismissSpy.count, 2)
             compare(store.categories.length, 4)
@@ -165,15 +151,6 @@ Item {
             compare(again.name, "")
             compare(again.icon, "")
             compare(String(again.color), String(Categories.standardBlue))
-        }
-
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
         }
 
         function inSheet(item) {
@@ -197,25 +174,25 @@ Item {
         function test_escapeAfterColourDialog(data) {
             const panel = openSheet()
             const form = sheet.contentItem
-            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            const colorRow = Helpers.findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
             verify(colorRow, "the form has a colour row")
             mouseClick(colorRow)
             const root = window.Window.contentItem
             let dialogTitle
             tryVerify(() => {
-                dialogTitle = findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
+                dialogTitle = Helpers.findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
                 return dialogTitle !== undefined && !panel.activeFocus
             }, 10000, "the dialog has opened and holds the keyboard")
             if (data.close === "escape") {
                 keyClick(Qt.Key_Escape)
             } else {
                 // The dialog's own button, not the form's Cancel under it.
-                const button = findAll(root, it => it.visible && it.text === data.close
-                                       && it.hasOwnProperty("checkable") && !inSheet(it))[0]
+                const button = Helpers.findAll(root, it => it.visible && it.text === data.close
+                                               && it.hasOwnProperty("checkable") && !inSheet(it))[0]
                 verify(button, "the dialog has " + data.close)
                 mouseClick(button)
             }
-            tryVerify(() => findAll(root, it => it.objectName === "titleLabel" && it.visible).length === 0,
+            tryVerify(() => Helpers.findAll(root, it => it.objectName === "titleLabel" && it.visible).length === 0,
                       10000, "the dialog has closed")
             compare(sheetDismissSpy.count, 0)
             // Back on the colour row that opened the dialog.
@@ -264,11 +241,11 @@ Item {
         function test_dragDown(data) {
             const panel = openSheet()
             const form = sheet.contentItem
-            const title = findAll(form, it => it.text === "New Category" && it.visible
-                                  && it.hasOwnProperty("textFormat"))[0]
-            const field = findAll(form, it => it.placeholderText === "Category Name")[0]
-            const colorRow = findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
-            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Icon")[0]
+            const title = Helpers.findAll(form, it => it.text === "New Category" && it.visible
+                                          && it.hasOwnProperty("textFormat"))[0]
+            const field = Helpers.findAll(form, it => it.placeholderText === "Category Name")[0]
+            const colorRow = Helpers.findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
+            const section = Helpers.findAll(form, it => it.hasOwnProperty("header") && it.header === "Icon")[0]
             verify(title && field && colorRow && section, "the form's parts are found")
             const from = { "title": [title, 20, title.height / 2], "field": [field, 20, field.height / 2],
                            "colour row": [colorRow, 20, colorRow.height / 2],
@@ -285,7 +262,7 @@ Item {
                 tryCompare(panel, "y", sheet.topGap, 10000, "the sheet is back in place")
             }
             // A drag is never a click: the colour dialog did not open.
-            compare(findAll(window.Window.contentItem, it => it.objectName === "titleLabel" && it.visible).length, 0)
+            compare(Helpers.findAll(window.Window.contentItem, it => it.objectName === "titleLabel" && it.visible).length, 0)
         }
 
         // Content scrolled away from its top scrolls back under a downward drag, and the
@@ -294,11 +271,11 @@ Item {
             sheetHost.height = 300
             const panel = openSheet()
             const form = sheet.contentItem
-            const scroller = findAll(form, it => it.hasOwnProperty("contentY") && it.hasOwnProperty("atYBeginning")
-                                     && it.clip)[0]
+            const scroller = Helpers.findAll(form, it => it.hasOwnProperty("contentY") && it.hasOwnProperty("atYBeginning")
+                                             && it.clip)[0]
             verify(scroller.contentHeight > scroller.height, "the form scrolls in a short sheet")
             scroller.contentY = 60
-            const section = findAll(form, it => it.hasOwnProperty("header") && it.header === "Color")[0]
+            const section = Helpers.findAll(form, it => it.hasOwnProperty("header") && it.header === "Color")[0]
             dragDown(section, 20, -8, 100, 16, false, panel)
             tryVerify(() => scroller.atYBeginning, 10000, "the content is back at its top")
             compare(sheetDismissSpy.count, 0)

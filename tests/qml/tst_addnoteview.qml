@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 Item {
     id: window
@@ -23,6 +24,7 @@ Item {
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 
     TestCase {
+        id: testCase
         name: "AddNoteView"
         when: windowShown
 
@@ -33,26 +35,10 @@ Item {
             dismissSpy.clear()
         }
 
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
-        // Waits until everything in the window has been laid out, as it is once a user sees it.
-        function waitForLayout() {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
-        }
-
         function makeForm() {
             const form = createTemporaryObject(formComponent, window)
             dismissSpy.target = form
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             return form
         }
 
@@ -84,7 +70,7 @@ Item {
             form.content = data.content
             const save = button(form, "Save")
             compare(save.enabled, data.enabled)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(save)
             compare(store.noteCount, data.enabled ? 1 : 0)
             compare(dismissSpy.count, data.enabled ? 1 : 0)
@@ -142,7 +128,7 @@ Item {
             const form = makeForm()
             form.title = "draft"
             form.content = "text"
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(button(form, "Cancel"))
             compare(dismissSpy.count, 1)
             compare(store.noteCount, 0)
@@ -250,15 +236,15 @@ Item {
         function test_exactlyFilledRowHintsAtMore() {
             TestSupport.setLanguage("zh")
             const form = createTemporaryObject(sizedFormComponent, window, { width: window.width })
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             let chooser = chooserOf(form)
             form.width += chooser.contentWidth - chooser.width
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             compare(chooser.width, chooser.contentWidth)
             compare(fade(form, "trailingFade").visible, false)
             compare(fade(form, "leadingFade").visible, false)
             store.addCategory(Categories.custom("More", "leaf", "#228833"))
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             verify(chipsBeyond(chooser).right)
             tryCompare(fade(form, "trailingFade"), "visible", true, 10000)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The rows of category chips (the home filter and the add-note chooser) with ten thousand
 // categories: only the chips near the screen exist, and the keyboard still reaches every one.
@@ -47,20 +48,11 @@ Item {
             TestSupport.storeRaw("categories", 0, "[" + parts.join(",") + "]")
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
         function focused() { return window.Window.activeFocusItem }
         function rowOf(screen) {
-            return findAll(screen, it => it.hasOwnProperty("focusChip") && it.hasOwnProperty("ensureVisible"))[0]
+            return Helpers.findAll(screen, it => it.hasOwnProperty("focusChip") && it.hasOwnProperty("ensureVisible"))[0]
         }
-        function chipsOf(row) { return findAll(row, it => it.isChip === true) }
+        function chipsOf(row) { return Helpers.findAll(row, it => it.isChip === true) }
         // Whether `item` shows whole inside the row's visible part.
         function shownIn(row, item) {
             const left = item.mapToItem(row, 0, 0).x
@@ -125,9 +117,9 @@ Item {
             compare(focused().text, data.home ? "Personal" : "Work")
 
             // Tab from before the row lands on the chosen chip, brought back into view.
-            const before = data.home ? findAll(screen, it => it.objectName === "searchField")[0]
-                                     : findAll(screen, it => it.hasOwnProperty("placeholderText")
-                                                             && it.placeholderText === "Content")[0]
+            const before = data.home ? Helpers.findAll(screen, it => it.objectName === "searchField")[0]
+                                     : Helpers.findAll(screen, it => it.hasOwnProperty("placeholderText")
+                                                                     && it.placeholderText === "Content")[0]
             before.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
             compare(focused().text, "Custom " + (categoryCount - 1))

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // Qt's colour dialog, opened from the add-category form, speaks the selected language (its
 // title, labels and buttons) and follows the app's light or dark appearance.
@@ -47,17 +48,6 @@ Item {
             Theme.forcedScheme = ""
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (!item)
-                return out
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
         // Opens the form's colour dialog; gives the window's content item, under which it shows.
         function openDialog(form) {
             for (let i = 0; i < form.resources.length; ++i) {
@@ -72,12 +62,12 @@ Item {
         }
 
         function titleLabel(root) {
-            return findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
+            return Helpers.findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
         }
 
         // Every text the open dialog shows, its buttons' included.
         function shownTexts(root) {
-            return findAll(root, it => it.visible && typeof it.text === "string" && it.text.length > 0)
+            return Helpers.findAll(root, it => it.visible && typeof it.text === "string" && it.text.length > 0)
                 .map(it => it.text)
         }
 
@@ -99,7 +89,7 @@ Item {
                 const shown = shownTexts(root)
                 return data.texts.every(t => shown.indexOf(t) >= 0)
             }, 10000, "the dialog shows " + data.texts.join(", "))
-            const combo = findAll(root, it => it.objectName === "colorSystemComboBox")[0]
+            const combo = Helpers.findAll(root, it => it.objectName === "colorSystemComboBox")[0]
             compare(combo.displayText, data.texts[1])
         }
 
@@ -117,11 +107,11 @@ Item {
             verify(main)
             let home = null
             tryVerify(() => {
-                home = findAll(main.contentItem, it => it.hasOwnProperty("isAddingCategory") && it.visible)[0]
+                home = Helpers.findAll(main.contentItem, it => it.hasOwnProperty("isAddingCategory") && it.visible)[0]
                 return home !== undefined
             }, 10000, "the home screen shows")
             home.isAddingCategory = true
-            const form = findAll(main.contentItem, it => it.hasOwnProperty("canSave") && it.hasOwnProperty("icon"))[0]
+            const form = Helpers.findAll(main.contentItem, it => it.hasOwnProperty("canSave") && it.hasOwnProperty("icon"))[0]
             const root = openDialog(form)
             const label = titleLabel(root)
             compare(label.palette.window.hslLightness < 0.5, data.windowDark)
@@ -151,8 +141,8 @@ Item {
             const root = openDialog(form)
             let hexField
             tryVerify(() => {
-                hexField = findAll(root, it => it.visible && it.maximumLength === 9
-                                   && typeof it.text === "string" && it.text.startsWith("#"))[0]
+                hexField = Helpers.findAll(root, it => it.visible && it.maximumLength === 9
+                                           && typeof it.text === "string" && it.text.startsWith("#"))[0]
                 return hexField !== undefined && hexField.width > 0
             }, 10000, "the hex field shows")
             hexField.forceActiveFocus()
@@ -160,7 +150,7 @@ Item {
             for (const ch of data.hex)
                 keyClick(ch)
             keyClick(Qt.Key_Return)
-            const ok = findAll(root, it => it.visible && it.text === "OK" && it.hasOwnProperty("checkable"))[0]
+            const ok = Helpers.findAll(root, it => it.visible && it.text === "OK" && it.hasOwnProperty("checkable"))[0]
             verify(ok, "the dialog has an OK button")
             mouseClick(ok)
             tryVerify(() => !dialog.visible, 10000, "the dialog has closed")

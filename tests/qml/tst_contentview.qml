@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The home screen: loading, the first-launch flag, search with category chips, sheets.
 Item {
@@ -17,11 +18,6 @@ Item {
     Component {
         id: storeComponent
         NoteStore {}
-    }
-
-    Component {
-        id: sentinelComponent
-        Timer { property bool fired: false; onTriggered: fired = true }
     }
 
     TestCase {
@@ -48,34 +44,8 @@ Item {
             const home = createTemporaryObject(homeComponent, window)
             verify(home)
             wait(0) // let replaced chips go
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             return home
-        }
-
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
-        // Waits until everything in the window (popups included) has been laid out, as it is
-        // once a user sees it: chips in their row, rows in the list.
-        function waitForLayout() {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
-        }
-
-        // Lets at least `ms` pass, measured by a timer started now: it fires only after every
-        // timer the screen started earlier with a shorter interval has had its turn, however
-        // slowly the machine runs.
-        function passTime(ms) {
-            const sentinel = createTemporaryObject(sentinelComponent, testCase, { interval: ms })
-            sentinel.start()
-            tryVerify(() => sentinel.fired, ms + 30000, ms + " ms passed")
         }
 
         // True once `item` shows in full: nothing above it hidden, fading or scaling.
@@ -89,10 +59,10 @@ Item {
 
         // True once the list's rows have ended their insert, remove and move transitions.
         function rowsSettled(home) {
-            if (home.isAnimatingRows || layoutPending(home))
+            if (home.isAnimatingRows || Helpers.layoutPending(testCase, home))
                 return false
-            const rows = findAll(home, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
-                                             && it.visible && it.opacity > 0)
+            const rows = Helpers.findAll(home, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
+                                                     && it.visible && it.opacity > 0)
             return rows.every(r => r.opacity === 1 && r.slide === 0)
         }
 
@@ -119,21 +89,10 @@ Item {
             return null
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (!item)
-                return out
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
         function chips(home) {
             // The "all" chip and the category chips, in row order.
-            return findAll(home, it => it.hasOwnProperty("glowColor") && it.hasOwnProperty("symbolColor")
-                                      && it.visible)
+            return Helpers.findAll(home, it => it.hasOwnProperty("glowColor") && it.hasOwnProperty("symbolColor")
+                                              && it.visible)
                    .sort((a, b) => a.mapToItem(home, 0, 0).x - b.mapToItem(home, 0, 0).x)
         }
 
@@ -172,8 +131,8 @@ Item {
             const home = makeHome()
             TestSupport.setLanguage(data.code)
             compare(chips(home).map(c => c.text), data.texts)
-            const badge = findAll(home, it => it.hasOwnProperty("tint") && it.hasOwnProperty("category")
-                                             && it.Accessible.role === Accessible.StaticText)[0]
+            const badge = Helpers.findAll(home, it => it.hasOwnProperty("tint") && it.hasOwnProperty("category")
+                                                     && it.Accessible.role === Accessible.StaticText)[0]
             compare(badge.Accessible.name, data.badge)
         }
 
@@ -213,7 +172,7 @@ Item {
             home.searchQuery = data.query
             if (data.work)
                 home.selectedCategory = Categories.work
-            const hint = findAll(home, it => it.objectName === "loadingHint")[0]
+            const hint = Helpers.findAll(home, it => it.objectName === "loadingHint")[0]
             verify(hint)
             const seen = []
             const record = function () {
@@ -274,8 +233,8 @@ Item {
             compare(listedTitles(home), data.expected)
             // What is drawn matches once row transitions end: no card left behind.
             tryVerify(() => rowsSettled(home), 10000, "row transitions ended")
-            const drawn = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible
-                                              && it.parent && it.parent.visible && it.parent.opacity > 0)
+            const drawn = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible
+                                                      && it.parent && it.parent.visible && it.parent.opacity > 0)
             compare(drawn.map(c => c.note.title).sort(), data.expected.slice().sort())
         }
 
@@ -301,7 +260,7 @@ Item {
         function test_addCategoryBecomesLastChip() {
             const home = makeHome()
             home.isAddingCategory = true
-            const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
+            const sheet = Helpers.findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
             verify(sheet)
             tryVerify(() => sheet.contentItem !== null, 10000)
             const form = sheet.contentItem
@@ -310,7 +269,7 @@ Item {
             form.save()
             compare(home.isAddingCategory, false)
             wait(0) // let replaced chips go
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             const all = chips(home)
             compare(all.length, 6)
             compare(all[5].text, "Garden")
@@ -328,11 +287,11 @@ Item {
             // The popup lives in the window's overlay; it is clicked once it has opened.
             let addNote = null
             tryVerify(() => {
-                addNote = findAll(window.Window.contentItem, it => it.text === "Add Note"
-                                  && it.hasOwnProperty("focusRadius"))[0]
+                addNote = Helpers.findAll(window.Window.contentItem, it => it.text === "Add Note"
+                                          && it.hasOwnProperty("focusRadius"))[0]
                 return addNote && fullyShown(addNote)
             }, 10000, "the menu has opened")
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(addNote)
             compare(home.isAddingNote, true)
             // Tab stays in the sheet: the home screen behind takes no focus.
@@ -352,11 +311,11 @@ Item {
         function test_cardOpensDetailAgainAfterClosing() {
             storeNotes([["Only", "body", Categories.ideas], ["Second", "two", Categories.work]])
             const home = makeHome()
-            const cards = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const cards = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
             const card = cards.find(c => c.note.title === "Only")
             const second = cards.find(c => c.note.title === "Second")
             // The third sheet, in declaration order, is the detail sheet.
-            const sheet = findAll(home, it => it.hasOwnProperty("topGap"))[2]
+            const sheet = Helpers.findAll(home, it => it.hasOwnProperty("topGap"))[2]
             mouseClick(card, 20, 20)
             verify(home.selectedNote !== null)
             compare(home.selectedNote.title, "Only")
@@ -380,19 +339,19 @@ Item {
         function test_swipeDownClosesSheet() {
             const home = makeHome()
             home.isAddingNote = true
-            const sheet = findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
+            const sheet = Helpers.findAll(home, it => it.hasOwnProperty("topGap") && it.open)[0]
             tryVerify(() => sheet.contentItem && sheet.contentItem.mapToItem(sheet, 0, 0).y === sheet.topGap,
                       10000, "the sheet has slid up")
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseDrag(sheet, sheet.width / 2, sheet.topGap + 20, 0, 400, Qt.LeftButton, Qt.NoModifier, 20)
             tryCompare(home, "isAddingNote", false, 10000)
         }
 
         // The list's visible rows, top to bottom, as drawn.
         function drawnRows(home) {
-            const list = findAll(home, it => it.objectName === "noteList")[0]
-            return findAll(list.contentItem, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
-                                                 && it.visible && it.opacity > 0)
+            const list = Helpers.findAll(home, it => it.objectName === "noteList")[0]
+            return Helpers.findAll(list.contentItem, it => it.hasOwnProperty("slide") && it.hasOwnProperty("note")
+                                                         && it.visible && it.opacity > 0)
                    .sort((a, b) => a.y - b.y)
         }
 
@@ -457,18 +416,18 @@ Item {
             storeNotes([["One", "1", Categories.work], ["Two", "body two", Categories.ideas],
                         ["Three", "3", Categories.personal]])
             const home = makeHome()
-            const notice = findAll(home, it => it.objectName === "deletedNotice")[0]
+            const notice = Helpers.findAll(home, it => it.objectName === "deletedNotice")[0]
             verify(!notice.visible)
             const before = TestSupport.storedNotes()
-            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const card = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
                          .find(c => c.note.title === "Two")
-            mouseClick(findAll(card, it => it.hasOwnProperty("symbol") && it.accessibleName !== undefined
-                                             && it.accessibleName.indexOf("Two") >= 0)[0])
+            mouseClick(Helpers.findAll(card, it => it.hasOwnProperty("symbol") && it.accessibleName !== undefined
+                                                     && it.accessibleName.indexOf("Two") >= 0)[0])
             compare(TestSupport.storedNotes().map(n => n.title), ["One", "Three"])
             tryVerify(() => notice.visible && notice.opacity === 1, 10000, "the notice shows")
-            const message = findAll(notice, it => it.objectName === "deletedMessage")[0]
+            const message = Helpers.findAll(notice, it => it.objectName === "deletedMessage")[0]
             compare(message.text, "Note deleted")
-            const undo = findAll(notice, it => it.objectName === "undoButton")[0]
+            const undo = Helpers.findAll(notice, it => it.objectName === "undoButton")[0]
             compare(undo.text, "Undo")
             if (data.how === "button")
                 mouseClick(undo)
@@ -496,10 +455,10 @@ Item {
         function test_undoEnds(data) {
             storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
             const home = makeHome()
-            const notice = findAll(home, it => it.objectName === "deletedNotice")[0]
+            const notice = Helpers.findAll(home, it => it.objectName === "deletedNotice")[0]
             if (data.how === "time")
                 notice.timeout = 50
-            const card = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const card = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
                          .find(c => c.note.title === "One")
             card.deleteNote()
             verify(notice.offered)
@@ -515,7 +474,7 @@ Item {
         function test_deleteFromCardRemovesRow() {
             storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
             const home = makeHome()
-            const cards = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+            const cards = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
             const two = cards.find(c => c.note.title === "Two")
             two.deleteNote()
             compare(listedTitles(home), ["One"])

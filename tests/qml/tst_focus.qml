@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The home screen by keyboard alone: where Tab goes, arrows in the chip row and the list,
 // and where the keyboard lands after the menu, a sheet, a delete or a cleared search.
@@ -40,15 +41,6 @@ Item {
                 writer.addNote("Note " + i, "Body " + i, i % 2 ? Categories.work : Categories.personal)
         }
 
-        function findAll(item, predicate) {
-            let found = []
-            if (predicate(item))
-                found.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                found = found.concat(findAll(item.children[i], predicate))
-            return found
-        }
-
         function focused() { return window.Window.activeFocusItem }
         function isCard(it) { return it !== null && it.hasOwnProperty("withAnimation") && it.hasOwnProperty("note") }
         function focusedCardTitle() {
@@ -56,21 +48,21 @@ Item {
             return isCard(it) ? it.note.title : ""
         }
         function card(home, title) {
-            return findAll(home, it => isCard(it) && it.note && it.note.title === title && it.visible)[0]
+            return Helpers.findAll(home, it => isCard(it) && it.note && it.note.title === title && it.visible)[0]
         }
         function trashOf(c) {
-            return findAll(c, it => it.hasOwnProperty("accessibleName") && it.accessibleName.startsWith("Delete note"))[0]
+            return Helpers.findAll(c, it => it.hasOwnProperty("accessibleName") && it.accessibleName.startsWith("Delete note"))[0]
         }
         function chip(home, text) {
-            return findAll(home, it => it.isChip === true && it.text === text)[0]
+            return Helpers.findAll(home, it => it.isChip === true && it.text === text)[0]
         }
-        function searchField(home) { return findAll(home, it => it.objectName === "searchField")[0] }
-        function menuButton(home) { return findAll(home, it => it.hasOwnProperty("entries"))[0] }
+        function searchField(home) { return Helpers.findAll(home, it => it.objectName === "searchField")[0] }
+        function menuButton(home) { return Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0] }
 
         // Whether the list has `count` rows and they sit in the item tree in list order (Tab and assistive
         // technology follow the tree).
         function rowsInOrder(home, count) {
-            const list = findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+            const list = Helpers.findAll(home, it => it.hasOwnProperty("focusCard"))[0]
             const indexes = Array.from(list.contentItem.children).filter(it => it.hasOwnProperty("placeIndex") && it.index >= 0)
                                                      .map(it => it.index)
             return indexes.length === count && indexes.every((v, i) => i === 0 || indexes[i - 1] < v)
@@ -141,7 +133,7 @@ Item {
         function test_arrowsMoveThroughTheList(data) {
             storeNotes(12)
             const home = makeHome()
-            const list = findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+            const list = Helpers.findAll(home, it => it.hasOwnProperty("focusCard"))[0]
             verify(list.focusCard(data.start))
             for (const key of data.keys) {
                 keyClick(key)
@@ -264,7 +256,7 @@ Item {
             const home = makeHome()
             const shoot = (target, name) => {
                 target.forceActiveFocus(Qt.TabFocusReason)
-                const ring = findAll(target, it => it.objectName === "focusRing" && it.parent === target)[0]
+                const ring = Helpers.findAll(target, it => it.objectName === "focusRing" && it.parent === target)[0]
                 verify(ring && ring.visible, name + " shows its ring")
                 waitForRendering(window)
                 grabImage(window).save(TestSupport.screenshotDir + "/focus-" + name + "-" + data.scheme + ".png")
@@ -274,8 +266,8 @@ Item {
             home.isAddingNote = true
             let first = null
             tryVerify(() => {
-                first = findAll(window, it => it.isChip === true && it.text === "Personal" && it.checked
-                                && it.mapToItem(window, 0, 0).y > 100)[0]
+                first = Helpers.findAll(window, it => it.isChip === true && it.text === "Personal" && it.checked
+                                        && it.mapToItem(window, 0, 0).y > 100)[0]
                 return first !== undefined && first !== null
             }, 5000, "the chooser is shown")
             tryVerify(() => first.mapToItem(window, 0, 0).y < window.height - 100, 5000, "the sheet has slid up")
@@ -292,7 +284,7 @@ Item {
             writer.addNote("Note 0", "Body", Categories.personal)
             const home = makeHome()
             const last = chip(home, "Sport")
-            const row = findAll(home, it => it.hasOwnProperty("contentX") && it.hasOwnProperty("ensureVisible"))[0]
+            const row = Helpers.findAll(home, it => it.hasOwnProperty("contentX") && it.hasOwnProperty("ensureVisible"))[0]
             row.contentX = row.contentWidth - row.width
             verify(row.atXEnd)
             mouseDrag(last, last.width / 2, last.height / 2, -60, 0)

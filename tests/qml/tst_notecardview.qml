@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 Item {
     id: window
@@ -18,6 +19,7 @@ Item {
     SignalSpy { id: selectSpy; signalName: "selectNote" }
 
     TestCase {
+        id: testCase
         name: "NoteCardView"
         when: windowShown
 
@@ -27,26 +29,10 @@ Item {
             selectSpy.clear()
         }
 
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
-        // Waits until everything in the window has been laid out, as it is once a user sees it.
-        function waitForLayout() {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
-        }
-
         function makeCard(note) {
             const card = createTemporaryObject(cardComponent, window, { note: note })
             selectSpy.target = card
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             return card
         }
 
@@ -102,7 +88,7 @@ Item {
             const card = makeCard(store.notes[2])
             // Another change moved the note: the card still deletes its own note.
             store.deleteNoteWithId(store.notes[0].id)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(card, 30, 20)
             compare(selectSpy.count, 1)
             compare(selectSpy.signalArguments[0][0].title, "Third")
@@ -118,7 +104,7 @@ Item {
             store.addNote("Gone", "y", Categories.work)
             const card = makeCard(store.notes[1])
             store.deleteNoteWithId(store.notes[1].id)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(trashOf(card))
             compare(store.notes.length, 1)
             compare(store.notes[0].title, "Kept")

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 Item {
     id: window
@@ -16,6 +17,7 @@ Item {
     NoteStore { id: store }
 
     TestCase {
+        id: testCase
         name: "NoteDetailView"
         when: windowShown
 
@@ -27,42 +29,19 @@ Item {
             store.addNote("After", "third", Categories.other)
         }
 
-        function find(root, predicate) {
-            let found = null
-            const walk = it => {
-                if (!found && predicate(it))
-                    found = it
-                for (let i = 0; i < it.children.length; ++i)
-                    walk(it.children[i])
-            }
-            walk(root)
-            return found
-        }
-
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
         // Clicks `item` where it shows once the window has been laid out, as a user would:
         // switching modes moves the bar's buttons.
         function click(item) {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            Helpers.waitForLayout(testCase)
             mouseClick(item)
         }
 
-        function pencil(view) { return find(view, it => it.symbol === "pencil.circle.fill" && it.hasOwnProperty("accessibleName")) }
-        function doneButton(view) { return find(view, it => it.hasOwnProperty("emphasized") && it.text === "done") }
-        function field(view, placeholder) { return find(view, it => it.placeholderText === placeholder) }
+        function pencil(view) { return Helpers.find(view, it => it.symbol === "pencil.circle.fill" && it.hasOwnProperty("accessibleName")) }
+        function doneButton(view) { return Helpers.find(view, it => it.hasOwnProperty("emphasized") && it.text === "done") }
+        function field(view, placeholder) { return Helpers.find(view, it => it.placeholderText === placeholder) }
         function shownTitle(view) {
-            return find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
-                                    && it.font.bold && it.visible)
+            return Helpers.find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
+                                            && it.font.bold && it.visible)
         }
 
         function test_opensReadOnly() {
@@ -72,7 +51,7 @@ Item {
             verify(!field(view, "Title").visible)
             compare(shownTitle(view).text, "Title")
             // The body is read out too, not only the title.
-            const body = find(view, it => it.objectName === "bodyText")
+            const body = Helpers.find(view, it => it.objectName === "bodyText")
             verify(body.visible)
             compare(body.Accessible.name, store.notes[1].content)
             compare(body.Accessible.role, Accessible.StaticText)
@@ -152,11 +131,11 @@ Item {
         // text (Done on this screen), not against the edge.
         function test_pencilInsetLikeTextButtons() {
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            Helpers.waitForLayout(testCase)
             const disc = pencil(view).contentItem
             const pencilMargin = view.width - disc.mapToItem(view, disc.width, 0).x
             click(pencil(view))
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            Helpers.waitForLayout(testCase)
             const doneText = doneButton(view).contentItem
             const doneMargin = view.width - doneText.mapToItem(view, doneText.width, 0).x
             fuzzyCompare(pencilMargin, doneMargin, 1)
@@ -178,11 +157,11 @@ Item {
         function test_longTitle(data) {
             store.updateNote(store.notes[1].id, data.title, "Body", Categories.work)
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            Helpers.waitForLayout(testCase)
             compare(view.isLongTitle, data.pieces)
-            const shown = find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
-                                           && it.font.bold && it.visible)
-            const glow = find(view, it => it.hasOwnProperty("effectsAvailable") && it.source === shown)
+            const shown = Helpers.find(view, it => it.hasOwnProperty("textFormat") && it.font.pixelSize === Theme.largeTitle
+                                                   && it.font.bold && it.visible)
+            const glow = Helpers.find(view, it => it.hasOwnProperty("effectsAvailable") && it.source === shown)
             if (data.pieces) {
                 const laidOut = []
                 const walk = it => {
@@ -221,10 +200,10 @@ Item {
         function test_titleNextToIcon(data) {
             store.updateNote(store.notes[1].id, data.title, "Body", Categories.work)
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[1] })
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
+            Helpers.waitForLayout(testCase)
             const title = shownTitle(view)
             compare(title.text, data.title)
-            const icon = find(view, it => it.hasOwnProperty("glyph") && it.size === Theme.largeTitle)
+            const icon = Helpers.find(view, it => it.hasOwnProperty("glyph") && it.size === Theme.largeTitle)
             const iconRight = icon.mapToItem(view, icon.width, 0).x
             const align = title.effectiveHorizontalAlignment
             const offset = align === Text.AlignRight ? title.width - title.contentWidth

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // A note body long enough to be shown in pieces: it opens with only the pieces on screen
 // laid out, scrolls to its end, and comes back from editing with every character kept.
@@ -18,6 +19,7 @@ Item {
     NoteStore { id: store }
 
     TestCase {
+        id: testCase
         name: "NoteLongBody"
         when: windowShown
 
@@ -26,31 +28,9 @@ Item {
             store.loadNotes()
         }
 
-        function find(root, predicate) {
-            let found = null
-            const walk = it => {
-                if (!found && predicate(it))
-                    found = it
-                for (let i = 0; i < it.children.length; ++i)
-                    walk(it.children[i])
-            }
-            walk(root)
-            return found
-        }
-        function findAll(root, predicate) {
-            const found = []
-            const walk = it => {
-                if (predicate(it))
-                    found.push(it)
-                for (let i = 0; i < it.children.length; ++i)
-                    walk(it.children[i])
-            }
-            walk(root)
-            return found
-        }
-        function longBody(view) { return find(view, it => it.hasOwnProperty("pieces")) }
-        function scroller(view) { return find(view, it => it instanceof Flickable) }
-        function laidOut(view, name) { return findAll(view, it => it.objectName === name && it.visible) }
+        function longBody(view) { return Helpers.find(view, it => it.hasOwnProperty("pieces")) }
+        function scroller(view) { return Helpers.find(view, it => it instanceof Flickable) }
+        function laidOut(view, name) { return Helpers.findAll(view, it => it.objectName === name && it.visible) }
 
         function repeat(text, count) {
             let out = ""
@@ -123,7 +103,7 @@ Item {
             const view = createTemporaryObject(detailComponent, window, { note: store.notes[0] })
             verify(!view.isLongBody)
             verify(!longBody(view).visible)
-            compare(find(view, it => it.objectName === "bodyText").text, repeat("s", 1000))
+            compare(Helpers.find(view, it => it.objectName === "bodyText").text, repeat("s", 1000))
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // Quitting the app's window with a change that could not be saved: the window stays and asks
 // (why, in the storage notice's words, and that quitting loses the change); Stay keeps the
@@ -32,19 +33,8 @@ Item {
             TestSupport.setLanguage("en")
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (!item)
-                return out
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
         function byName(main, name) {
-            return findAll(main.contentItem, it => it.objectName === name)[0]
+            return Helpers.findAll(main.contentItem, it => it.objectName === name)[0]
         }
 
         // The app's window on its home screen, with a note added while the disk is full.
@@ -54,7 +44,7 @@ Item {
             tryCompare(main, "visible", true)
             let home = undefined
             tryVerify(() => {
-                home = findAll(main.contentItem, it => it.hasOwnProperty("isAddingCategory") && it.visible)[0]
+                home = Helpers.findAll(main.contentItem, it => it.hasOwnProperty("isAddingCategory") && it.visible)[0]
                 return home !== undefined
             }, 10000, "the home screen shows")
             tryCompare(home.noteStore, "loading", false)

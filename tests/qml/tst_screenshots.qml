@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // Writes a PNG of every screen of the home path (home with notes, each sheet) in light and
 // dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
@@ -65,26 +66,6 @@ Item {
                 writer.addNote(n[0], n[1], byKey[n[2]])
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
         // True once a sheet is either gone or fully up: slid to its place under the top gap,
         // with the screen behind fully dimmed.
         function sheetSettled(sheet) {
@@ -104,8 +85,8 @@ Item {
         // True once the home screen has stopped moving: laid out, no row transition, every
         // sheet gone or fully up.
         function settled(home) {
-            return !layoutPending(window.Window.contentItem) && !home.isAnimatingRows
-                   && findAll(home, it => it.hasOwnProperty("topGap")).every(sheetSettled)
+            return !Helpers.layoutPending(testCase, window.Window.contentItem) && !home.isAnimatingRows
+                   && Helpers.findAll(home, it => it.hasOwnProperty("topGap")).every(sheetSettled)
         }
 
         function shoot(home, name) {
@@ -167,9 +148,9 @@ Item {
             home.selectedNote = null
 
             // The notice after a delete, with its Undo.
-            const firstCard = findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
+            const firstCard = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
             firstCard.deleteNote()
-            const deleted = findAll(home, it => it.objectName === "deletedNotice")[0]
+            const deleted = Helpers.findAll(home, it => it.objectName === "deletedNotice")[0]
             tryVerify(() => deleted.opacity === 1, 10000, "the deleted notice shows")
             shoot(home, "home-deleted-" + suffix)
             verify(deleted.undo())

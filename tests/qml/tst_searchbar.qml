@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 Item {
     id: window
@@ -14,26 +15,11 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "SearchBar"
         when: windowShown
 
         function init() { TestSupport.resetDefaults(false) }
-
-        // True while an item under `item` waits for its layout pass.
-        function layoutPending(item) {
-            if (isPolishScheduled(item))
-                return true
-            for (let i = 0; i < item.children.length; ++i) {
-                if (layoutPending(item.children[i]))
-                    return true
-            }
-            return false
-        }
-
-        // Waits until everything in the window has been laid out, as it is once a user sees it.
-        function waitForLayout() {
-            tryVerify(() => !layoutPending(window.Window.contentItem), 10000, "layout done")
-        }
 
         function parts(bar) {
             let field = null, clear = null
@@ -59,7 +45,7 @@ Item {
 
         function test_clearButton(data) {
             const bar = createTemporaryObject(barComponent, window)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             const p = parts(bar)
             p.field.forceActiveFocus()
             for (const ch of data.typed)
@@ -67,7 +53,7 @@ Item {
             compare(bar.text, data.typed)
             compare(p.clear.visible, data.clearShown)
             if (data.clearShown) {
-                waitForLayout()
+                Helpers.waitForLayout(testCase)
                 mouseClick(p.clear)
                 compare(bar.text, "")
                 compare(p.field.text, "")

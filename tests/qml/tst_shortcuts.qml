@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The keyboard shortcuts of a desktop app: new note, new category, find (Escape clears the
 // search), save in a form, Escape closes a sheet, quit; and the menu shows its entries' keys.
@@ -38,17 +39,6 @@ Item {
             tryVerify(() => window.Window.active, 10000, "the test window has the keyboard")
         }
 
-        function findAll(item, predicate, out) {
-            out = out || []
-            if (!item)
-                return out
-            if (predicate(item))
-                out.push(item)
-            for (let i = 0; i < item.children.length; ++i)
-                findAll(item.children[i], predicate, out)
-            return out
-        }
-
         function makeHome() {
             const home = createTemporaryObject(homeComponent, window)
             verify(home)
@@ -59,11 +49,11 @@ Item {
 
         // The three sheets, in declaration order: add note, add category, note detail.
         function sheets(home) {
-            return findAll(home, it => it.hasOwnProperty("topGap"))
+            return Helpers.findAll(home, it => it.hasOwnProperty("topGap"))
         }
 
         function searchField(home) {
-            return findAll(home, it => it.objectName === "searchField")[0]
+            return Helpers.findAll(home, it => it.objectName === "searchField")[0]
         }
 
         function test_newNote() {
@@ -173,12 +163,12 @@ Item {
 
         function test_menuShowsShortcuts() {
             const home = makeHome()
-            const menu = findAll(home, it => it.hasOwnProperty("entries"))[0]
+            const menu = Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0]
             verify(menu)
             compare(menu.entries.map(e => e.shortcut), ["Ctrl+N", "Ctrl+Shift+N"])
             mouseClick(menu)
-            tryVerify(() => findAll(window.Window.contentItem, it => it.objectName === "shortcutText"
-                                    && it.visible && it.text === "Ctrl+Shift+N").length === 1,
+            tryVerify(() => Helpers.findAll(window.Window.contentItem, it => it.objectName === "shortcutText"
+                                            && it.visible && it.text === "Ctrl+Shift+N").length === 1,
                       10000, "the menu shows its entries' shortcuts")
             keyClick(Qt.Key_Escape)
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The home screen's notices about the notes file: a failed save, a damaged file set aside,
 // unreadable stored lists with Recover; in each language, dismissed by mouse or keyboard.
@@ -39,28 +40,8 @@ Item {
             TestSupport.setLanguage("en")
         }
 
-        function findByName(item, name) {
-            if (!item)
-                return null
-            if (item.objectName === name)
-                return item
-            for (let i = 0; i < item.children.length; ++i) {
-                const found = findByName(item.children[i], name)
-                if (found)
-                    return found
-            }
-            return null
-        }
-
-        // Waits until this item and every item inside it has been laid out.
-        function waitForLayouts(item) {
-            waitForItemPolished(item)
-            for (let i = 0; i < item.children.length; ++i)
-                waitForLayouts(item.children[i])
-        }
-
         function noticeText(notice) {
-            return findByName(notice, "noticeText").text
+            return Helpers.findByName(notice, "noticeText").text
         }
 
         function test_failedSaveIsShownUntilSaved_data() {
@@ -76,7 +57,7 @@ Item {
         function test_failedSaveIsShownUntilSaved(data) {
             const home = createTemporaryObject(homeComponent, window)
             TestSupport.setLanguage(data.language)
-            const notice = findByName(home, "storageNotice")
+            const notice = Helpers.findByName(home, "storageNotice")
             verify(!notice.visible)
 
             TestSupport.failWrites(data.how)
@@ -98,11 +79,11 @@ Item {
         }
         function test_dismissByMouseAndKeyboard(data) {
             const home = createTemporaryObject(homeComponent, window)
-            const notice = findByName(home, "storageNotice")
+            const notice = Helpers.findByName(home, "storageNotice")
             TestSupport.failWrites("full")
             home.noteStore.addNote("Kept", "in memory", Categories.work)
             tryVerify(() => notice.visible, 5000)
-            const dismiss = findByName(notice, "noticeDismiss")
+            const dismiss = Helpers.findByName(notice, "noticeDismiss")
             compare(dismiss.Accessible.name, "Dismiss")
             if (data.byKeyboard) {
                 dismiss.forceActiveFocus(Qt.TabFocusReason)
@@ -123,22 +104,22 @@ Item {
                 + '{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","title":"no category","content":""},'
                 + '{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3303","title":"three","content":"3","category":{"ideas":{}}}]')
             const home = createTemporaryObject(homeComponent, window)
-            const notice = findByName(home, "unreadableNotice")
+            const notice = Helpers.findByName(home, "unreadableNotice")
             tryVerify(() => notice.visible, 5000)
             compare(noticeText(notice), "Some saved notes couldn't be read. A copy of them is kept.")
             compare(home.filteredNotes.count, 0)
 
-            const recover = findByName(notice, "noticeAction")
+            const recover = Helpers.findByName(notice, "noticeAction")
             compare(recover.text, "Recover")
             waitForItemPolished(recover)
             mouseClick(recover)
             tryCompare(home.filteredNotes, "count", 2)
             verify(!notice.visible)
-            const result = findByName(home, "recoveryNotice")
+            const result = Helpers.findByName(home, "recoveryNotice")
             verify(result.visible)
             compare(noticeText(result), "Recovered notes: 2, categories: 0. Couldn't be read: 1.")
             compare(TestSupport.storedNotes().length, 2)
-            mouseClick(findByName(result, "noticeDismiss"))
+            mouseClick(Helpers.findByName(result, "noticeDismiss"))
             verify(!result.visible)
         }
 
@@ -146,9 +127,9 @@ Item {
             TestSupport.storeRaw("notes", 0,
                 '[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"no category","content":""}]')
             const home = createTemporaryObject(homeComponent, window)
-            const notice = findByName(home, "unreadableNotice")
+            const notice = Helpers.findByName(home, "unreadableNotice")
             tryVerify(() => notice.visible, 5000)
-            mouseClick(findByName(notice, "noticeDismiss"))
+            mouseClick(Helpers.findByName(notice, "noticeDismiss"))
             verify(!notice.visible)
             verify(!home.noteStore.notesUnreadable, "the kept copy is not offered at later starts")
         }
@@ -157,10 +138,10 @@ Item {
             TestSupport.storeRaw("categories", 7, "[]")
             TestSupport.setLanguage("ru")
             const home = createTemporaryObject(homeComponent, window)
-            const notice = findByName(home, "unreadableNotice")
+            const notice = Helpers.findByName(home, "unreadableNotice")
             tryVerify(() => notice.visible, 5000)
             compare(noticeText(notice), "Сохранённые категории не удалось прочитать. Их копия сохранена.")
-            compare(findByName(notice, "noticeAction").text, "Восстановить")
+            compare(Helpers.findByName(notice, "noticeAction").text, "Восстановить")
         }
 
         function test_setAsideFileIsNamed_data() {
@@ -176,10 +157,10 @@ Item {
             const store = createTemporaryObject(storeComponent, testCase)
             const notices = createTemporaryObject(noticesComponent, window,
                                                   { noteStore: store, setAsidePath: "/p/defaults.sqlite3.damaged-1" })
-            const notice = findByName(notices, "setAsideNotice")
+            const notice = Helpers.findByName(notices, "setAsideNotice")
             verify(notice.visible)
             compare(noticeText(notice), data.text)
-            mouseClick(findByName(notice, "noticeDismiss"))
+            mouseClick(Helpers.findByName(notice, "noticeDismiss"))
             verify(!notice.visible)
             verify(!notices.visible, "no room is taken once every notice is dismissed")
         }
@@ -200,8 +181,8 @@ Item {
             const home = createTemporaryObject(homeComponent, window)
             TestSupport.failWrites("full")
             home.noteStore.addNote("Groceries", "Milk, bread, coffee", Categories.personal)
-            tryVerify(() => findByName(home, "storageNotice").visible, 5000)
-            waitForLayouts(findByName(home, "storageNotices"))
+            tryVerify(() => Helpers.findByName(home, "storageNotice").visible, 5000)
+            Helpers.waitForLayout(testCase, Helpers.findByName(home, "storageNotices"))
             const path = TestSupport.screenshotDir + "/home-notices-" + data.tag + ".png"
             grabImage(window).save(path)
             verify(TestSupport.fileExists(path), path)

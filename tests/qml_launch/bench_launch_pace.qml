@@ -3,6 +3,7 @@ import QtTest
 import Plovi
 import PloviTest
 import PloviLaunchTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // Wall-clock length of the launch animations and of the gap before the home screen, run on
 // demand (never by the test command), on a real window with OpenGL. Compare Qt's default
@@ -22,19 +23,6 @@ TestCase {
     Component {
         id: splashComponent
         LaunchFlow { width: 390; height: 844 }
-    }
-
-    function findByName(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findByName(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
     }
 
     function firstDot(item) {
@@ -73,17 +61,17 @@ TestCase {
         tryCompare(splash, "hasAppeared", true, 10000)
         const dot = firstDot(splash)
         const gathering = watchFade(dot, 1, 0)
-        const title = watchFade(findByName(splash, "titleBlock"), 0, 1)
+        const title = watchFade(Helpers.findByName(splash, "titleBlock"), 0, 1)
         tryVerify(() => title.end > 0, 20000)
 
-        const languageCover = findByName(splash, "languageCover")
+        const languageCover = Helpers.findByName(splash, "languageCover")
         const languageFade = watchFade(languageCover, 0, 1)
         mouseClick(splash, 195, 700)
         tryVerify(() => languageFade.end > 0, 20000)
         languageCover.screen.choose("en")
-        const whatsNewCover = findByName(splash, "whatsNewCover")
+        const whatsNewCover = Helpers.findByName(splash, "whatsNewCover")
         tryCompare(whatsNewCover, "opacity", 1, 20000)
-        const homeCover = findByName(splash, "homeCover")
+        const homeCover = Helpers.findByName(splash, "homeCover")
         // What a reader of the release notes gives the home screen to be built.
         wait(1500)
 

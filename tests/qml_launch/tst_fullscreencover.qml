@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // A full-screen cover fades as one picture: mid-fade every pixel is the shown screen and
 // what lies under it, mixed by the cover's opacity. So the black language screen stays dark
@@ -48,21 +49,6 @@ TestCase {
         }
     }
 
-    // True while an item under `item` waits for its layout pass.
-    function layoutPending(item) {
-        if (isPolishScheduled(item))
-            return true
-        for (let i = 0; i < item.children.length; ++i) {
-            if (layoutPending(item.children[i]))
-                return true
-        }
-        return false
-    }
-
-    function waitForLayout() {
-        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
-    }
-
     // Brightness (0 to 255) of the pixels of `image` on a grid of `step` pixels.
     function brightness(image, step) {
         const values = []
@@ -96,14 +82,14 @@ TestCase {
         Theme.forcedScheme = data.scheme
         const stage = createTemporaryObject(stageComponent, testCase)
         const cover = stage.cover
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         const under = brightness(grabImage(stage), 6)
 
         // The language screen as it looks once shown.
         cover.fadeInDuration = 0
         cover.presented = true
         tryCompare(cover, "opacity", 1, 10000)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         const shown = brightness(grabImage(stage), 6)
 
         // A slow fade, caught as it passes the middle (the opacity is read with the grab).
@@ -119,7 +105,7 @@ TestCase {
             cover.presented = false
             tryVerify(() => cover.opacity <= 0.6, 20000, "half faded out")
         }
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         const alpha = cover.opacity
         verify(alpha > 0.2 && alpha < 0.8, "mid-fade: " + alpha)
         const mid = brightness(grabImage(stage), 6)

@@ -3,6 +3,7 @@ import QtTest
 import Plovi
 import PloviTest
 import PloviLaunchTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The first launch by keyboard alone: the splash continues on Return or Space, the language
 // screen and What's New give their buttons the keyboard, and Tab moves between buttons.
@@ -24,19 +25,6 @@ TestCase {
         LaunchTestSupport.serveReleases('[{"tag_name":"1.0","body":"Notes of 1.0"}]', 200)
     }
 
-    function findByName(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findByName(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
     function makeSplash() {
         TestSupport.resetDefaults(true)
         const splash = createTemporaryObject(splashComponent, testCase)
@@ -53,7 +41,7 @@ TestCase {
         keyClick(data.key)
         compare(splash.showLanguageSelection, true)
 
-        const languageCover = findByName(splash, "languageCover")
+        const languageCover = Helpers.findByName(splash, "languageCover")
         tryVerify(() => languageCover.screen !== null && languageCover.visible, 10000)
         // The first language button has the keyboard; Tab moves to the next one.
         tryVerify(() => languageCover.screen.Window.activeFocusItem
@@ -72,9 +60,9 @@ TestCase {
         compare(splash.showLanguageSelection, false)
 
         tryCompare(splash, "showWhatsNew", true, 10000)
-        const whatsNewCover = findByName(splash, "whatsNewCover")
+        const whatsNewCover = Helpers.findByName(splash, "whatsNewCover")
         tryVerify(() => whatsNewCover.visible, 10000)
-        const gotIt = findByName(whatsNewCover.screen, "gotItButton")
+        const gotIt = Helpers.findByName(whatsNewCover.screen, "gotItButton")
         tryVerify(() => gotIt.activeFocus, 10000, "Got it! has the keyboard")
         keyClick(data.key)
         compare(splash.showWhatsNew, false)
@@ -84,17 +72,17 @@ TestCase {
     // A screen reader is offered a control that continues, as a tap does, and the texts.
     function test_splashIsExposed() {
         const splash = makeSplash()
-        const control = findByName(splash, "continueControl")
+        const control = Helpers.findByName(splash, "continueControl")
         verify(control.visible)
         compare(control.Accessible.name, "Continue")
         compare(control.Accessible.role, Accessible.Button)
         tryCompare(splash, "isTextVisible", true, 10000)
-        compare(findByName(splash, "welcomeText").Accessible.name, "Welcome to Plovi.Notes")
-        compare(findByName(splash, "appNameText").Accessible.name, "Plovi.Notes")
+        compare(Helpers.findByName(splash, "welcomeText").Accessible.name, "Welcome to Plovi.Notes")
+        compare(Helpers.findByName(splash, "appNameText").Accessible.name, "Plovi.Notes")
         splash.tap()
         verify(!control.visible, "gone once the language screen is up")
         // Once the language screen covers it whole, the splash's texts leave the tree.
-        tryCompare(findByName(splash, "languageCover"), "opacity", 1, 10000)
-        tryCompare(findByName(splash, "titleBlock"), "visible", false, 10000)
+        tryCompare(Helpers.findByName(splash, "languageCover"), "opacity", 1, 10000)
+        tryCompare(Helpers.findByName(splash, "titleBlock"), "visible", false, 10000)
     }
 }

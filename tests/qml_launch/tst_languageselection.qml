@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Plovi
 import PloviTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 TestCase {
     id: testCase
@@ -17,33 +18,6 @@ TestCase {
     }
 
     SignalSpy { id: dismissSpy; signalName: "dismiss" }
-
-    function buttonLabelled(root, label) {
-        if (root.text === label && root.clicked !== undefined)
-            return root
-        for (let i = 0; i < root.children.length; ++i) {
-            const found = buttonLabelled(root.children[i], label)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    // True while an item under `item` waits for its layout pass.
-    function layoutPending(item) {
-        if (isPolishScheduled(item))
-            return true
-        for (let i = 0; i < item.children.length; ++i) {
-            if (layoutPending(item.children[i]))
-                return true
-        }
-        return false
-    }
-
-    // Waits until everything in the window has been laid out, as it is once a user sees it.
-    function waitForLayout() {
-        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
-    }
 
     function textItems(root, out) {
         if (root.text !== undefined && root.font !== undefined && root.clicked === undefined)
@@ -68,8 +42,8 @@ TestCase {
         const view = createTemporaryObject(viewComponent, testCase)
         dismissSpy.clear()
         dismissSpy.target = view
-        waitForLayout()
-        const button = buttonLabelled(view, data.label)
+        Helpers.waitForLayout(testCase)
+        const button = Helpers.buttonLabelled(view, data.label)
         verify(button, "button " + data.label)
         verify(button.width > 300, "full width: " + button.width)
         mouseClick(button)
@@ -83,11 +57,11 @@ TestCase {
         TestSupport.resetDefaults(true)
         TestSupport.setLanguage("en")
         const view = createTemporaryObject(viewComponent, testCase)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         const english = grabImage(view)
         const textsInEnglish = textItems(view, [])
         TestSupport.setLanguage("zh")
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         verify(grabImage(view).equals(english), "no button marked, no text translated")
         compare(textItems(view, []), textsInEnglish)
         compare(textsInEnglish, ["Language Selection", "English", "Русский (Russian)", "中文 (Chinese)"])

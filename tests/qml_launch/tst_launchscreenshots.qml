@@ -3,6 +3,7 @@ import QtTest
 import Plovi
 import PloviTest
 import PloviLaunchTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // Writes a PNG of every launch screen state into the build tree (screenshots/launch-*.png),
 // to be looked at. The software renderer used headless draws no glows or shadows.
@@ -20,19 +21,8 @@ TestCase {
 
     readonly property string notes: "## Plovi.Notes 1.0\n\n- Notes with titles, bodies and categories\n- Search by title and text\n- Custom categories with an icon and a colour\n\nThanks for trying it!"
 
-    // True while an item under `item` waits for its layout pass.
-    function layoutPending(item) {
-        if (isPolishScheduled(item))
-            return true
-        for (let i = 0; i < item.children.length; ++i) {
-            if (layoutPending(item.children[i]))
-                return true
-        }
-        return false
-    }
-
     function save(item, name) {
-        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
+        Helpers.waitForLayout(testCase)
         const path = TestSupport.screenshotDir + "/launch-" + name + ".png"
         grabImage(item).save(path)
     }

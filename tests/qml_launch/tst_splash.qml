@@ -3,6 +3,7 @@ import QtTest
 import Plovi
 import PloviTest
 import PloviLaunchTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 // The launch timeline: what the splash shows and presents, and when.
 TestCase {
@@ -16,11 +17,6 @@ TestCase {
     Component {
         id: splashComponent
         LaunchFlow { width: 390; height: 844 }
-    }
-
-    Component {
-        id: sentinelComponent
-        Timer { property bool fired: false; onTriggered: fired = true }
     }
 
     function init() {
@@ -39,59 +35,8 @@ TestCase {
         return splash
     }
 
-    // Lets at least `ms` pass, measured by a timer started now: it fires only after every
-    // timer the screen started earlier with a shorter interval has had its turn, however
-    // slowly the machine runs.
-    function passTime(ms) {
-        const sentinel = createTemporaryObject(sentinelComponent, testCase, { interval: ms })
-        sentinel.start()
-        tryVerify(() => sentinel.fired, ms + 30000, ms + " ms passed")
-    }
-
-    // True while an item under `item` waits for its layout pass.
-    function layoutPending(item) {
-        if (isPolishScheduled(item))
-            return true
-        for (let i = 0; i < item.children.length; ++i) {
-            if (layoutPending(item.children[i]))
-                return true
-        }
-        return false
-    }
-
-    // Waits until everything in the window has been laid out, as it is once a user sees it.
-    function waitForLayout() {
-        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
-    }
-
-    function findByName(item, name) {
-        if (!item)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findByName(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    function buttonLabelled(root, label) {
-        if (!root)
-            return null
-        if (root.text === label && root.clicked !== undefined)
-            return root
-        for (let i = 0; i < root.children.length; ++i) {
-            const found = buttonLabelled(root.children[i], label)
-            if (found)
-                return found
-        }
-        return null
-    }
-
     function cover(splash, name) {
-        return findByName(splash, name)
+        return Helpers.findByName(splash, name)
     }
 
     function test_timelineWaitsForTheFirstFrame() {
@@ -130,10 +75,10 @@ TestCase {
         compare(textVisibleWhenMoved, false, "no title while the dots move")
         tryCompare(splash, "isTextVisible", true, 10000, "the title fades in")
         verify(textShownAt - appearedAt >= 2950, "the title fades in at +3.0 s")
-        const title = findByName(splash, "titleBlock")
+        const title = Helpers.findByName(splash, "titleBlock")
         tryCompare(title, "opacity", 1, 10000)
-        compare(findByName(splash, "welcomeText").text, "Welcome to Plovi.Notes")
-        compare(findByName(splash, "appNameText").text, "Plovi.Notes")
+        compare(Helpers.findByName(splash, "welcomeText").text, "Welcome to Plovi.Notes")
+        compare(Helpers.findByName(splash, "appNameText").text, "Plovi.Notes")
 
         // A tap brings up the language choice.
         mouseClick(splash, 200, 700)
@@ -141,7 +86,7 @@ TestCase {
         const languageCover = cover(splash, "languageCover")
         verify(languageCover.screen !== null)
         tryCompare(languageCover, "opacity", 1, 10000)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
 
         // First gap: the flag is stored false in the very step that presents What's New.
         let flagWrittenWhileWhatsNewShown = null
@@ -153,7 +98,7 @@ TestCase {
                 whatsNewShownAt = Date.now()
         })
         const closedAt = Date.now()
-        mouseClick(buttonLabelled(languageCover.screen, "Русский (Russian)"))
+        mouseClick(Helpers.buttonLabelled(languageCover.screen, "Русский (Russian)"))
         compare(AppSettings.selectedLanguage, "ru")
         compare(splash.showLanguageSelection, false)
         compare(TestSupport.storedBool("isFirstLaunch"), true)
@@ -168,13 +113,13 @@ TestCase {
         const whatsNew = cover(splash, "whatsNewCover").screen
         verify(whatsNew !== null)
         tryCompare(whatsNew, "releaseNotes", "Notes of 1.0", 10000)
-        const gotIt = findByName(whatsNew, "gotItButton")
+        const gotIt = Helpers.findByName(whatsNew, "gotItButton")
         compare(gotIt.text, "Понятно!")
         // The notes can arrive before the screen has begun to fade in, when nothing of it
         // shows yet; a user clicks what they see.
         tryVerify(() => cover(splash, "whatsNewCover").visible, 10000, "What's New shows")
         waitForItemPolished(gotIt)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
 
         // Closing it leads to the home screen 0.5 s later, for good.
         let homeShownAt = 0
@@ -200,13 +145,13 @@ TestCase {
         mouseClick(splash, 200, 700)
         const languageCover = cover(splash, "languageCover")
         tryCompare(languageCover, "opacity", 1, 10000)
-        waitForLayout()
-        mouseClick(buttonLabelled(languageCover.screen, "English"))
+        Helpers.waitForLayout(testCase)
+        mouseClick(Helpers.buttonLabelled(languageCover.screen, "English"))
         tryCompare(splash, "showWhatsNew", true, 10000)
         tryVerify(() => whatsNewCover.opacity > 0, 10000, "fading in")
-        const gotIt = findByName(whatsNewCover.screen, "gotItButton")
+        const gotIt = Helpers.findByName(whatsNewCover.screen, "gotItButton")
         waitForItemPolished(gotIt)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         verify(whatsNewCover.opacity < 0.5, "still fading in")
         mouseClick(gotIt)
         compare(splash.showWhatsNew, false)
@@ -255,9 +200,9 @@ TestCase {
 
         // Taps in the gap after the choice do not bring the language screen back.
         tryCompare(languageCover, "opacity", 1, 10000)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         TestSupport.setLanguage("zh")
-        mouseClick(buttonLabelled(screen, "English"))
+        mouseClick(Helpers.buttonLabelled(screen, "English"))
         compare(AppSettings.selectedLanguage, "en")
         compare(splash.showLanguageSelection, false)
         splash.tap()
@@ -273,19 +218,19 @@ TestCase {
     function test_titleLinesDrawWhite() {
         const splash = makeSplash(true)
         tryCompare(splash, "isTextVisible", true, 10000)
-        tryCompare(findByName(splash, "titleBlock"), "opacity", 1, 10000)
+        tryCompare(Helpers.findByName(splash, "titleBlock"), "opacity", 1, 10000)
         for (const name of ["welcomeText", "appNameText"]) {
-            const line = findByName(splash, name)
+            const line = Helpers.findByName(splash, name)
             compare(line.color, Qt.color("white"), name)
             const style = LaunchTestSupport.drawnStyle(line.font)
             verify(!/extra ?light|ultra ?light|thin|hairline/i.test(style), name + " is drawn in the " + style + " face")
         }
         for (const language of ["en", "ru", "zh"]) {
             TestSupport.setLanguage(language)
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             const image = grabImage(splash)
             for (const name of ["welcomeText", "appNameText"]) {
-                const line = findByName(splash, name)
+                const line = Helpers.findByName(splash, name)
                 const box = line.mapToItem(splash, 0, 0, line.width, line.height)
                 let brightest = 0
                 for (let y = Math.floor(box.y); y < box.y + box.height; ++y) {
@@ -333,14 +278,14 @@ TestCase {
             compare(homeCover.enabled, false)
             compare(home.visible, false)
             tryCompare(whatsNewCover, "opacity", 1, 10000)
-            const gotIt = findByName(whatsNew, "gotItButton")
+            const gotIt = Helpers.findByName(whatsNew, "gotItButton")
             verify(gotIt.activeFocus, "What's New keeps the keyboard")
             keySequence(StandardKey.New)
             compare(home.isAddingNote, false)
 
             let builtWhenPresented = null
             splash.isActiveChanged.connect(() => { builtWhenPresented = homeCover.screen })
-            waitForLayout()
+            Helpers.waitForLayout(testCase)
             mouseClick(gotIt)
             compare(homeCover.screen, home, "kept through the gap")
             tryCompare(splash, "isActive", true, 10000)
@@ -407,10 +352,10 @@ TestCase {
         splash.tap()
         compare(splash.showLanguageSelection, false)
         // Nothing is scheduled: no dots and no title, even after the first-launch timings.
-        passTime(3200)
+        Helpers.passTime(testCase, 3200)
         compare(splash.particles.count, 0)
         compare(splash.isTextVisible, false)
-        compare(findByName(splash, "titleBlock").visible, false)
+        compare(Helpers.findByName(splash, "titleBlock").visible, false)
         compare(splash.showWhatsNew, false)
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import Plovi
 import PloviTest
 import PloviLaunchTest
+import "../qmlshared/TestHelpers.js" as Helpers
 
 TestCase {
     id: testCase
@@ -21,33 +22,6 @@ TestCase {
 
     // A screen the test destroys itself; turns null once it is gone.
     property QtObject closedView: null
-
-    function findByName(item, name) {
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findByName(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    // True while an item under `item` waits for its layout pass.
-    function layoutPending(item) {
-        if (isPolishScheduled(item))
-            return true
-        for (let i = 0; i < item.children.length; ++i) {
-            if (layoutPending(item.children[i]))
-                return true
-        }
-        return false
-    }
-
-    // Waits until everything in the window has been laid out, as it is once a user sees it.
-    function waitForLayout() {
-        tryVerify(() => !layoutPending(testCase.Window.contentItem), 10000, "layout done")
-    }
 
     function init() {
         TestSupport.resetDefaults(true)
@@ -78,14 +52,14 @@ TestCase {
             ignoreWarning(new RegExp("^Failed to decode releases: "))
         const requestsBefore = LaunchTestSupport.requestCount
         const view = createTemporaryObject(viewComponent, testCase)
-        const notes = findByName(view, "notes")
+        const notes = Helpers.findByName(view, "notes")
         compare(notes.textFormat, Text.PlainText)
         if (data.version !== "")
             compare(notes.text, "Loading release notes...")
         tryCompare(view, "releaseNotes", data.expected, 10000)
         compare(notes.text, data.expected)
         // The outcome is read out: an alert with its text is shown.
-        const outcome = findByName(view, "whatsNewOutcome")
+        const outcome = Helpers.findByName(view, "whatsNewOutcome")
         verify(outcome.visible)
         compare(outcome.text, data.expected)
         if (data.version === "")
@@ -98,8 +72,8 @@ TestCase {
         dismissSpy.clear()
         dismissSpy.target = view
         compare(view.releaseNotes, "Loading release notes...")
-        waitForLayout()
-        mouseClick(findByName(view, "gotItButton"))
+        Helpers.waitForLayout(testCase)
+        mouseClick(Helpers.findByName(view, "gotItButton"))
         compare(dismissSpy.count, 1)
         // The presenter destroys the closed screen; the answer still on its way is dropped.
         closedView = view
@@ -114,12 +88,12 @@ TestCase {
             body += "- Change number " + i + " with enough words to wrap on a phone-sized window\n"
         LaunchTestSupport.serveReleases(JSON.stringify([{ tag_name: "1.0", body: body }]), 200)
         const view = createTemporaryObject(viewComponent, testCase)
-        const area = findByName(view, "notesArea")
-        const button = findByName(view, "gotItButton")
-        waitForLayout()
+        const area = Helpers.findByName(view, "notesArea")
+        const button = Helpers.findByName(view, "gotItButton")
+        Helpers.waitForLayout(testCase)
         const buttonY = button.mapToItem(view, 0, 0).y
         tryCompare(view, "releaseNotes", body, 10000)
-        waitForLayout()
+        Helpers.waitForLayout(testCase)
         verify(area.contentHeight > area.height, "taller than the area")
         compare(button.mapToItem(view, 0, 0).y, buttonY, "the button stays at the bottom")
         verify(buttonY + button.height <= view.height)
@@ -131,7 +105,7 @@ TestCase {
         TestSupport.setLanguage("zh")
         LaunchTestSupport.serveReleases("[]", 200)
         const view = createTemporaryObject(viewComponent, testCase)
-        compare(findByName(view, "gotItButton").text, "知道了！")
+        compare(Helpers.findByName(view, "gotItButton").text, "知道了！")
         tryCompare(view, "releaseNotes", "No release notes found for version 1.0.", 10000)
     }
 }

@@ -7,17 +7,21 @@ import Plovi
 // it down (from anywhere but a text field or content scrolled away from its top: the
 // sheet follows the pointer and springs back when let go early), or with Escape; both
 // only emit `dismissed()`, and the presenter answers by putting its controlling state
-// back (which sets `open` to false). A form in the sheet saves with Ctrl+S or Ctrl+Return.
+// back (which sets `open` to false). The content is a form (FormSheet): it saves with
+// Ctrl+S or Ctrl+Return while it can.
 Item {
     id: sheet
 
     property bool open: false
+    // Makes the presented form (a FormSheet).
     property Component content
     // What assistive technology calls the sheet: the presented screen's title.
     property string title
     // Where the keyboard goes when the sheet closes and the control it came from is gone.
     property Item fallbackFocus: null
     readonly property Item contentItem: loader.item
+    // The presented form, while it is built.
+    readonly property FormSheet form: loader.item
     // What the presented screen calls to close itself.
     function dismiss() { dismissed() }
 
@@ -102,12 +106,11 @@ Item {
                 sheet.dismiss()
         }
 
-        // Ctrl+S or Ctrl+Return saves the presented form while its Save is enabled; a form
-        // offers `canSave` and `save()`.
+        // Ctrl+S or Ctrl+Return saves the presented form while its Save is enabled.
         Shortcut {
             sequences: [StandardKey.Save, "Ctrl+Return", "Ctrl+Enter"]
-            enabled: sheet.open && loader.item !== null && loader.item.canSave === true
-            onActivated: loader.item.save()
+            enabled: sheet.open && sheet.form !== null && sheet.form.canSave
+            onActivated: sheet.form.save()
         }
         Accessible.role: Accessible.Dialog
         Accessible.name: sheet.title

@@ -1,6 +1,5 @@
 import QtQuick
 import Plovi
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
 
@@ -171,7 +170,7 @@ Item {
         }
 
         // Category filter chips: "all", then one per store category.
-        CategoryView {
+        CategoryChipRow {
             id: chipRow
             Layout.fillWidth: true
             Layout.topMargin: 8
@@ -212,119 +211,18 @@ Item {
             Accessible.name: text
         }
 
-        ListView {
+        NoteList {
             id: noteList
             objectName: "noteList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
             model: filtered
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
-            Accessible.role: Accessible.List
-            Accessible.name: qsTrId("note_count", count)
-
-            // Puts the keyboard on the card at `index`, scrolled into view; false when there
-            // is no such card.
-            function focusCard(index, reason) {
-                if (index < 0 || index >= count)
-                    return false
-                positionViewAtIndex(index, ListView.Contain)
-                currentIndex = index
-                const target = itemAtIndex(index)
-                if (!target)
-                    return false
-                target.card.forceActiveFocus(reason === undefined ? Qt.TabFocusReason : reason)
-                return true
-            }
-
-            // Rows in the item tree in list order, so Tab and assistive technology follow
-            // what is on screen after a filter or a delete.
-            function sortRows() { FocusOrder.sortChildren(contentItem, "index") }
-
-            delegate: Item {
-                id: row
-                required property var note
-                required property int index
-                readonly property Item card: card
-
-                // The row's last place in the list; a removed row's index turns -1.
-                property int placeIndex: -1
-                Component.onCompleted: {
-                    placeIndex = index
-                    Qt.callLater(noteList.sortRows)
-                }
-                onIndexChanged: {
-                    if (index >= 0)
-                        placeIndex = index
-                    Qt.callLater(noteList.sortRows)
-                }
-
-                // Up and Down go to the neighbouring card, Page Up and Page Down a screenful
-                // further, Home and End to the ends; at an end the focus stays where it is.
-                readonly property int pageStep: Math.max(1, Math.floor(noteList.height / Math.max(1, height)))
-                Keys.onUpPressed: noteList.focusCard(Math.max(0, index - 1))
-                Keys.onDownPressed: noteList.focusCard(Math.min(noteList.count - 1, index + 1))
-                Keys.onPressed: event => {
-                    let target = -1
-                    if (event.key === Qt.Key_PageUp)
-                        target = Math.max(0, index - pageStep)
-                    else if (event.key === Qt.Key_PageDown)
-                        target = Math.min(noteList.count - 1, index + pageStep)
-                    else if (event.key === Qt.Key_Home && event.modifiers === Qt.ControlModifier)
-                        target = 0
-                    else if (event.key === Qt.Key_End && event.modifiers === Qt.ControlModifier)
-                        target = noteList.count - 1
-                    if (target < 0)
-                        return
-                    event.accepted = true
-                    noteList.focusCard(target)
-                }
-                // Slides the row for the insert and remove transitions.
-                property real slide: 0
-
-                width: noteList.width
-                height: card.implicitHeight + 16
-                transform: Translate { y: row.slide }
-
-                NoteCardView {
-                    id: card
-                    y: 8
-                    width: parent.width
-                    note: row.note
-                    noteStore: root.noteStore
-                    withAnimation: root.withAnimation
-                    onSelectNote: n => root.selectedNote = n
-                    onDeleted: (n, position) => deletedNotice.offer(n, position)
-                    focusRingInside: true
-                    // Scrolled into view when it takes the keyboard (Tab included). Not made the
-                    // list's current item here: the list would take the focus over with another
-                    // reason, and the focus ring would go.
-                    onActiveFocusChanged: if (activeFocus) noteList.positionViewAtIndex(row.index, ListView.Contain)
-                    onNoteDeleted: visibly => root.focusAfterDelete(row.placeIndex, visibly)
-                }
-            }
-
-            // Rows join from below while fading in and leave upwards while fading out,
-            // when the change runs inside withAnimation (chip taps, deletes).
-            add: Transition {
-                enabled: root.isAnimatingRows
-                NumberAnimation { property: "slide"; from: 60; to: 0; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
-            }
-            remove: Transition {
-                enabled: root.isAnimatingRows
-                // Leaving rows pass under the rows that stay, never over their texts.
-                PropertyAction { property: "z"; value: -1 }
-                NumberAnimation { property: "slide"; from: 0; to: -60; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
-                NumberAnimation { property: "opacity"; to: 0; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
-            }
-            displaced: Transition {
-                enabled: root.isAnimatingRows
-                NumberAnimation { property: "y"; duration: Theme.animationDuration; easing.type: Theme.animationEasing }
-                NumberAnimation { property: "opacity"; to: 1; duration: Theme.animationDuration }
-                NumberAnimation { property: "slide"; to: 0; duration: Theme.animationDuration }
-            }
+            noteStore: root.noteStore
+            withAnimation: root.withAnimation
+            isAnimatingRows: root.isAnimatingRows
+            onNoteSelected: n => root.selectedNote = n
+            onNoteRemoved: (n, position) => deletedNotice.offer(n, position)
+            onRowRemoved: (index, visibly) => root.focusAfterDelete(index, visibly)
         }
     }
 

@@ -7,26 +7,18 @@ import QtQuick.Layouts
 // with opacity (starting on the standard blue). Save is enabled only while name and
 // symbol are non-empty as typed, appends the category to the store and closes the sheet;
 // Cancel closes it and keeps nothing.
-Item {
+FormSheet {
     id: root
 
-    property NoteStore noteStore
     property string name
     property string icon
     property color color: Categories.standardBlue
 
-    readonly property bool canSave: name.length > 0 && icon.length > 0
+    heading: qsTrId("new_category")
+    canSave: name.length > 0 && icon.length > 0
+    onAccepted: noteStore.addCategory(Categories.custom(name, icon, color))
 
-    signal dismissRequested()
-
-    function save() {
-        if (!canSave || !noteStore)
-            return
-        noteStore.addCategory(Categories.custom(name, icon, color))
-        dismissRequested()
-    }
-
-    Component.onCompleted: nameField.forceActiveFocus()
+    Component.onCompleted: nameSection.field.forceActiveFocus()
 
     // The chosen colour as "#RRGGBB", for assistive technology.
     function colorHex() {
@@ -34,148 +26,85 @@ Item {
         return "#" + twoDigits(color.r) + twoDigits(color.g) + twoDigits(color.b)
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.groupedBackground
+    FormTextSection {
+        id: nameSection
+        header: qsTrId("category_name")
+        value: root.name
+        onEdited: text => root.name = text
     }
 
-    NavigationBar {
-        id: navBar
-        width: parent.width
-        title: qsTrId("new_category")
-        largeTitle: true
-        leadingItems: [
-            TextButton {
-                text: qsTrId("cancel")
-                onClicked: root.dismissRequested()
-            }
-        ]
-        trailingItems: [
-            TextButton {
-                id: saveButton
-                text: qsTrId("save")
-                emphasized: true
-                enabled: root.canSave
-                onClicked: root.save()
-            }
-        ]
+    FormTextSection {
+        header: qsTrId("icon")
+        value: root.icon
+        onEdited: text => root.icon = text
     }
 
-    Flickable {
-        id: scroller
-        anchors.top: navBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        contentWidth: width
-        contentHeight: column.implicitHeight + 2 * Theme.padding
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-
-        ColumnLayout {
-            id: column
-            x: Theme.padding
-            y: Theme.padding
-            width: scroller.width - 2 * Theme.padding
-            spacing: 24
-
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("category_name")
-                FormTextField {
-                    id: nameField
+    FormSection {
+        Layout.fillWidth: true
+        header: qsTrId("color")
+        PlainButton {
+            id: colorRow
+            Layout.fillWidth: true
+            text: qsTrId("color")
+            padding: 12
+            leftPadding: Theme.padding
+            rightPadding: Theme.padding
+            onClicked: colorDialog.open()
+            // The chosen colour, read out after the name: hex value and opacity.
+            Accessible.description: qsTrId("color_value").arg(root.colorHex()).arg(Math.round(root.color.a * 100))
+            contentItem: RowLayout {
+                spacing: Theme.spacing
+                Text {
                     Layout.fillWidth: true
-                    Layout.margins: 12
-                    Layout.leftMargin: Theme.padding
-                    Layout.rightMargin: Theme.padding
-                    placeholderText: qsTrId("category_name")
-                    label: qsTrId("category_name")
-                    text: root.name
-                    onTextEdited: root.name = text
+                    text: colorRow.text
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.body
+                    color: Theme.label
+                    elide: Text.ElideRight
                 }
-            }
-
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("icon")
-                FormTextField {
-                    id: iconField
-                    Layout.fillWidth: true
-                    Layout.margins: 12
-                    Layout.leftMargin: Theme.padding
-                    Layout.rightMargin: Theme.padding
-                    placeholderText: qsTrId("icon")
-                    label: qsTrId("icon")
-                    text: root.icon
-                    onTextEdited: root.icon = text
-                }
-            }
-
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("color")
-                PlainButton {
-                    id: colorRow
-                    Layout.fillWidth: true
-                    text: qsTrId("color")
-                    padding: 12
-                    leftPadding: Theme.padding
-                    rightPadding: Theme.padding
-                    onClicked: colorDialog.open()
-                    // The chosen colour, read out after the name: hex value and opacity.
-                    Accessible.description: qsTrId("color_value").arg(root.colorHex()).arg(Math.round(root.color.a * 100))
-                    contentItem: RowLayout {
-                        spacing: Theme.spacing
-                        Text {
-                            Layout.fillWidth: true
-                            text: colorRow.text
-                            textFormat: Text.PlainText
-                            font.pixelSize: Theme.body
-                            color: Theme.label
-                            elide: Text.ElideRight
-                        }
-                        // The chosen colour over a checkerboard, so opacity shows.
-                        Canvas {
-                            id: swatch
-                            implicitWidth: 28
-                            implicitHeight: 28
-                            property color shown: root.color
-                            onShownChanged: requestPaint()
-                            Accessible.ignored: true
-                            onPaint: {
-                                const ctx = getContext("2d")
-                                ctx.reset()
-                                ctx.beginPath()
-                                ctx.arc(width / 2, height / 2, width / 2 - 0.5, 0, 2 * Math.PI)
-                                ctx.closePath()
-                                ctx.save()
-                                ctx.clip()
-                                const cell = width / 4
-                                for (let i = 0; i < 4; ++i) {
-                                    for (let j = 0; j < 4; ++j) {
-                                        ctx.fillStyle = (i + j) % 2 ? "#C8C8C8" : "#FFFFFF"
-                                        ctx.fillRect(i * cell, j * cell, cell, cell)
-                                    }
-                                }
-                                ctx.fillStyle = shown
-                                ctx.fillRect(0, 0, width, height)
-                                ctx.restore()
-                                ctx.strokeStyle = Theme.separator
-                                ctx.lineWidth = 1
-                                ctx.stroke()
+                // The chosen colour over a checkerboard, so opacity shows.
+                Canvas {
+                    id: swatch
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    property color shown: root.color
+                    onShownChanged: requestPaint()
+                    Accessible.ignored: true
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.beginPath()
+                        ctx.arc(width / 2, height / 2, width / 2 - 0.5, 0, 2 * Math.PI)
+                        ctx.closePath()
+                        ctx.save()
+                        ctx.clip()
+                        const cell = width / 4
+                        for (let i = 0; i < 4; ++i) {
+                            for (let j = 0; j < 4; ++j) {
+                                ctx.fillStyle = (i + j) % 2 ? "#C8C8C8" : "#FFFFFF"
+                                ctx.fillRect(i * cell, j * cell, cell, cell)
                             }
                         }
+                        ctx.fillStyle = shown
+                        ctx.fillRect(0, 0, width, height)
+                        ctx.restore()
+                        ctx.strokeStyle = Theme.separator
+                        ctx.lineWidth = 1
+                        ctx.stroke()
                     }
                 }
             }
         }
     }
 
-    ColorDialog {
-        id: colorDialog
-        title: qsTrId("color")
-        options: ColorDialog.ShowAlphaChannel
-        selectedColor: root.color
-        onAccepted: root.color = selectedColor
-    }
+    // The colour dialog is no section: it belongs to the form itself, not to its column.
+    resources: [
+        ColorDialog {
+            id: colorDialog
+            title: qsTrId("color")
+            options: ColorDialog.ShowAlphaChannel
+            selectedColor: root.color
+            onAccepted: root.color = selectedColor
+        }
+    ]
 }

@@ -5,27 +5,18 @@ import QtQuick.Layouts
 // The form for a new note: title, body and category. Save is enabled only while both
 // texts are non-empty as typed (spaces count), stores the note and closes the sheet;
 // Cancel closes it and keeps nothing.
-Rectangle {
+FormSheet {
     id: root
 
-    property NoteStore noteStore
     property string title
     property string content
     property var category: Categories.personal
 
-    readonly property bool canSave: title.length > 0 && content.length > 0
+    heading: qsTrId("new_note")
+    canSave: title.length > 0 && content.length > 0
+    onAccepted: noteStore.addNote(title, content, category)
 
-    signal dismissRequested()
-
-    function save() {
-        if (!canSave || !noteStore)
-            return
-        noteStore.addNote(title, content, category)
-        dismissRequested()
-    }
-
-    color: Theme.groupedBackground
-    Component.onCompleted: titleField.forceActiveFocus()
+    Component.onCompleted: titleSection.field.forceActiveFocus()
 
     // A fade into the chooser's plate at one edge of the chip row, over the chips' band
     // only, so the plate's rounded corners stay clear.
@@ -48,115 +39,55 @@ Rectangle {
         }
     }
 
-    NavigationBar {
-        id: navBar
-        width: parent.width
-        title: qsTrId("new_note")
-        largeTitle: true
-        leadingItems: [
-            TextButton {
-                text: qsTrId("cancel")
-                onClicked: root.dismissRequested()
-            }
-        ]
-        trailingItems: [
-            TextButton {
-                id: saveButton
-                text: qsTrId("save")
-                emphasized: true
-                enabled: root.canSave
-                onClicked: root.save()
-            }
-        ]
+    FormTextSection {
+        id: titleSection
+        header: qsTrId("title")
+        headlineHeader: true
+        value: root.title
+        onEdited: text => root.title = text
+        tabTarget: contentSection.field
     }
 
-    Flickable {
-        id: scroller
-        anchors.top: navBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        contentWidth: width
-        contentHeight: column.implicitHeight + 2 * Theme.padding
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
+    FormTextSection {
+        id: contentSection
+        header: qsTrId("content")
+        headlineHeader: true
+        value: root.content
+        onEdited: text => root.content = text
+    }
 
-        ColumnLayout {
-            id: column
-            x: Theme.padding
-            y: Theme.padding
-            width: scroller.width - 2 * Theme.padding
-            spacing: 24
+    FormSection {
+        Layout.fillWidth: true
+        header: qsTrId("category")
+        headlineHeader: true
+        // The chip row fades out at an edge past which it scrolls further, so chips
+        // out of view are hinted at even when the visible ones exactly fill the row.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: chooser.implicitHeight
 
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("title")
-                headlineHeader: true
-                FormTextField {
-                    id: titleField
-                    Layout.fillWidth: true
-                    Layout.margins: 12
-                    Layout.leftMargin: Theme.padding
-                    Layout.rightMargin: Theme.padding
-                    placeholderText: qsTrId("title")
-                    label: qsTrId("title")
-                    text: root.title
-                    onTextEdited: root.title = text
-                    KeyNavigation.tab: contentField
-                }
+            CategoryChipRow {
+                id: chooser
+                anchors.fill: parent
+                categories: root.noteStore ? root.noteStore.categories : []
+                selectedCategory: root.category
+                onPicked: c => root.category = c
             }
 
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("content")
-                headlineHeader: true
-                FormTextField {
-                    id: contentField
-                    Layout.fillWidth: true
-                    Layout.margins: 12
-                    Layout.leftMargin: Theme.padding
-                    Layout.rightMargin: Theme.padding
-                    placeholderText: qsTrId("content")
-                    label: qsTrId("content")
-                    text: root.content
-                    onTextEdited: root.content = text
-                }
+            // Shown while chips lie past that edge: the row keeps Theme.padding of
+            // room before its first chip and after its last, which is not a chip.
+            EdgeFade {
+                objectName: "leadingFade"
+                anchors.left: parent.left
+                shown: chooser.contentX - chooser.originX > Theme.padding + 0.5
+                toRight: false
             }
-
-            FormSection {
-                Layout.fillWidth: true
-                header: qsTrId("category")
-                headlineHeader: true
-                // The chip row fades out at an edge past which it scrolls further, so chips
-                // out of view are hinted at even when the visible ones exactly fill the row.
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: chooser.implicitHeight
-
-                    CategoryView {
-                        id: chooser
-                        anchors.fill: parent
-                        categories: root.noteStore ? root.noteStore.categories : []
-                        selectedCategory: root.category
-                        onPicked: c => root.category = c
-                    }
-
-                    // Shown while chips lie past that edge: the row keeps Theme.padding of
-                    // room before its first chip and after its last, which is not a chip.
-                    EdgeFade {
-                        objectName: "leadingFade"
-                        anchors.left: parent.left
-                        shown: chooser.contentX - chooser.originX > Theme.padding + 0.5
-                        toRight: false
-                    }
-                    EdgeFade {
-                        objectName: "trailingFade"
-                        anchors.right: parent.right
-                        shown: chooser.contentX - chooser.originX + chooser.width
-                               < chooser.contentWidth - Theme.padding - 0.5
-                        toRight: true
-                    }
-                }
+            EdgeFade {
+                objectName: "trailingFade"
+                anchors.right: parent.right
+                shown: chooser.contentX - chooser.originX + chooser.width
+                       < chooser.contentWidth - Theme.padding - 0.5
+                toRight: true
             }
         }
     }
