@@ -15,11 +15,6 @@ Item {
     }
 
     Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
-    Component {
         id: sentinelComponent
         Timer { property bool fired: false; onTriggered: fired = true }
     }
@@ -37,7 +32,7 @@ Item {
 
         // Stores notes through a store of its own, as an earlier run would have.
         function storeNotes(notes, extraCategories) {
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             for (const c of extraCategories || [])
                 writer.addCategory(c)
             for (const n of notes)

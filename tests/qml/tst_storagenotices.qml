@@ -20,11 +20,6 @@ Item {
         StorageNotices { width: 390 }
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "StorageNotices"
@@ -173,7 +168,7 @@ Item {
         }
         function test_setAsideFileIsNamed(data) {
             TestSupport.setLanguage(data.language)
-            const store = createTemporaryObject(storeComponent, testCase)
+            const store = TestSupport.newStore()
             const notices = createTemporaryObject(noticesComponent, window,
                                                   { noteStore: store, setAsidePath: "/p/defaults.sqlite3.damaged-1" })
             const notice = findByName(notices, "setAsideNotice")
