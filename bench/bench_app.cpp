@@ -23,6 +23,7 @@
 // The Done figures: the longest time between two frames from Done to the first frame after
 // the note is saved (for that long no frame is drawn: the window stands still), and the time
 // from Done to the save being committed.
+#include "appdata.h"
 #include "benchdata.h"
 #include "defaultsstore.h"
 #include "localizationtranslator.h"
@@ -44,6 +45,7 @@
 
 #include <sys/resource.h>
 #include <functional>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(PloviPlugin)
 
@@ -274,13 +276,18 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Plovi"));
     QGuiApplication::setApplicationName(QStringLiteral("Plovi.Notes"));
+    // The app's data on the given file, as main.cpp makes it; made before the engine so it
+    // outlives it.
+    std::optional<AppData> data;
     if (!blank)
-        DefaultsStore::setStandardPath(QString::fromLocal8Bit(argv[2]));
+        data.emplace(QString::fromLocal8Bit(argv[2]));
     LocalizationTranslator translator;
     if (!blank)
         QCoreApplication::installTranslator(&translator);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (data)
+        data->serve(&engine);
     if (blank)
         engine.loadData("import QtQuick\nWindow { visible: true; width: 390; height: 844\n"
                         "Rectangle { objectName: \"probe\"; anchors.fill: parent } }");

@@ -7,6 +7,7 @@
 //
 // `bench_listmodel [REPETITIONS] [benchmark flags]` (1 repetition by default).
 #include "benchargs.h"
+#include "appdata.h"
 #include "benchdata.h"
 #include "defaultsstore.h"
 #include "notelistmodel.h"
@@ -36,13 +37,13 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
-// Points the app's defaults store at a fresh file holding `count` stored notes.
-void storeNotes(int count)
+// The app's data on a fresh defaults file holding `count` stored notes.
+std::unique_ptr<AppData> storeNotes(int count)
 {
     static int files = 0;
-    DefaultsStore::setStandardPath(tempDir().filePath(QStringLiteral("bench-%1.sqlite3").arg(++files)));
-    DefaultsStore::standard().setData(QString::fromLatin1(NoteStore::notesKey),
-                                      StoredForm::encodeNotes(makeNotes(count)));
+    auto data = std::make_unique<AppData>(tempDir().filePath(QStringLiteral("bench-%1.sqlite3").arg(++files)));
+    data->defaults().setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes(makeNotes(count)));
+    return data;
 }
 
 // The texts typed, one keystroke apart; the cycle types "meet" and deletes it again.
@@ -52,8 +53,8 @@ const QStringList typing = { QStringLiteral("m"),   QStringLiteral("me"), QStrin
 
 void BM_ModelKeystroke(benchmark::State &state)
 {
-    storeNotes(int(state.range(0)));
-    NoteStore store;
+    const auto data = storeNotes(int(state.range(0)));
+    NoteStore store(data->defaults());
     store.loadNotes();
     NoteListModel model;
     model.setStore(&store);
@@ -72,8 +73,8 @@ void BM_ModelKeystroke(benchmark::State &state)
 // Only the keystrokes that add a letter to a non-empty text (re-checks listed rows only).
 void BM_ModelKeystroke_Narrowing(benchmark::State &state)
 {
-    storeNotes(int(state.range(0)));
-    NoteStore store;
+    const auto data = storeNotes(int(state.range(0)));
+    NoteStore store(data->defaults());
     store.loadNotes();
     NoteListModel model;
     model.setStore(&store);
@@ -90,8 +91,8 @@ void BM_ModelKeystroke_Narrowing(benchmark::State &state)
 // Deleting a letter: every note is tested again.
 void BM_ModelKeystroke_Widening(benchmark::State &state)
 {
-    storeNotes(int(state.range(0)));
-    NoteStore store;
+    const auto data = storeNotes(int(state.range(0)));
+    NoteStore store(data->defaults());
     store.loadNotes();
     NoteListModel model;
     model.setStore(&store);
@@ -109,10 +110,10 @@ void BM_ModelKeystroke_Widening(benchmark::State &state)
 // are prepared while loading.
 void BM_ModelFirstKeystrokeAfterLoad(benchmark::State &state)
 {
-    storeNotes(int(state.range(0)));
+    const auto data = storeNotes(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = std::make_unique<NoteStore>();
+        auto store = std::make_unique<NoteStore>(data->defaults());
         store->loadNotes();
         auto model = std::make_unique<NoteListModel>();
         model->setStore(store.get());
@@ -129,9 +130,9 @@ void BM_ModelFirstKeystrokeAfterLoad(benchmark::State &state)
 // The real home screen in a window, loaded with `count` notes and drawn once.
 struct Home
 {
-    explicit Home(int count)
+    explicit Home(int count) : data(storeNotes(count))
     {
-        storeNotes(count);
+        data->serve(&engine);
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Plovi\nContentView { width: 390; height: 844 }", QUrl());
@@ -153,6 +154,7 @@ struct Home
     }
     void type(const QString &text) { item->setProperty("searchQuery", text); }
 
+    std::unique_ptr<AppData> data;
     QQmlEngine engine;
     std::unique_ptr<QObject> object;
     QQuickItem *item = nullptr;
@@ -238,8 +240,8 @@ struct Detail
 {
     Detail()
     {
-        storeNotes(0);
-        store = std::make_unique<NoteStore>();
+        data = storeNotes(0);
+        store = std::make_unique<NoteStore>(data->defaults());
         store->addNote(QStringLiteral("Long"), longBody(), Category::work());
         engine.addImportPath(QStringLiteral("qrc:/"));
         component = std::make_unique<QQmlComponent>(&engine);
@@ -263,6 +265,7 @@ struct Detail
         window.grabWindow();
     }
 
+    std::unique_ptr<AppData> data;
     std::unique_ptr<NoteStore> store;
     QQmlEngine engine;
     std::unique_ptr<QQmlComponent> component;
@@ -353,8 +356,9 @@ void BM_DetailSave20MB(benchmark::State &state)
 // The real home screen: set the search text, then render one frame.
 void BM_HomeKeystrokeFrame(benchmark::State &state)
 {
-    storeNotes(int(state.range(0)));
+    const auto data = storeNotes(int(state.range(0)));
     QQmlEngine engine;
+    data->serve(&engine);
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Plovi\nContentView { width: 390; height: 844 }", QUrl());
@@ -412,6 +416,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DefaultsStore::setStandardPath(QStringLiteral(":memory:"));
     return 0;
 }

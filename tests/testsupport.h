@@ -1,30 +1,39 @@
 #pragma once
 
 #include "defaultsstore.h"
+#include "localization.h"
 #include "note.h"
 #include "storedform.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-// Points the application's defaults store at a file in a fresh temporary folder, so no
-// test ever reads or writes the user's own settings. Each call starts from an empty store.
+#include <memory>
+
+// A defaults store on a file in a fresh temporary folder, so no test ever reads or writes the
+// user's own settings. Each one starts from an empty store, opened at its first use (a test
+// may first lay out the file), and with Localization back in English.
 class TemporaryDefaults
 {
 public:
     TemporaryDefaults()
     {
         QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
-        DefaultsStore::setStandardPath(m_dir.filePath(QStringLiteral("defaults.sqlite3")));
+        Localization::shared().setLanguage(Language::English);
     }
-    ~TemporaryDefaults() { DefaultsStore::setStandardPath(QStringLiteral(":memory:")); }
 
     QString path() const { return m_dir.filePath(QStringLiteral("defaults.sqlite3")); }
     QString dir() const { return m_dir.path(); }
-    DefaultsStore &store() const { return DefaultsStore::standard(); }
+    DefaultsStore &store() const
+    {
+        if (!m_store)
+            m_store = std::make_unique<DefaultsStore>(path());
+        return *m_store;
+    }
 
 private:
     QTemporaryDir m_dir;
+    mutable std::unique_ptr<DefaultsStore> m_store;
 };
 
 // `notes` as the note store keeps them: the parts "[", note, ",", note, ..., "]", the part

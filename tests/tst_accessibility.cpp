@@ -1,7 +1,7 @@
 // What assistive technology reads from each screen, through Qt's own accessibility
 // interfaces (the ones the AT-SPI bridge reads): roles, names, states and actions, and
 // that performing an action does what a click does.
-#include "defaultsstore.h"
+#include "appdata.h"
 #include "localizationtranslator.h"
 #include "note.h"
 #include "notestore.h"
@@ -96,6 +96,8 @@ private:
 
     QTemporaryDir m_dir;
     LocalizationTranslator m_translator;
+    // The app's data for the view's engine; outlives the view.
+    std::unique_ptr<AppData> m_data;
     std::unique_ptr<QQuickView> m_view;
     QQuickItem *m_home = nullptr;
     int m_files = 0;
@@ -111,17 +113,18 @@ void tst_Accessibility::initTestCase()
 
 void tst_Accessibility::cleanupTestCase()
 {
-    DefaultsStore::setStandardPath(QStringLiteral(":memory:"));
+    m_data.reset();
 }
 
 void tst_Accessibility::init()
 {
-    DefaultsStore::setStandardPath(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)));
+    m_data = std::make_unique<AppData>(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)));
     m_view = std::make_unique<QQuickView>();
     m_view->engine()->addImportPath(QStringLiteral("qrc:/"));
+    m_data->serve(m_view->engine());
     TestSupport support(m_view->engine());
     support.resetDefaults(false);
-    NoteStore store;
+    NoteStore store(m_data->defaults());
     store.loadNotes();
     store.loadCategories();
     store.addNote(QStringLiteral("Groceries"), QStringLiteral("Milk, eggs"), Category::personal());

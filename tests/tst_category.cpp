@@ -47,15 +47,15 @@ private slots:
     void builtInNameFollowsLanguage()
     {
         QCOMPARE(Category::work().name(), QStringLiteral("Work"));
-        DefaultsStore::standard().setText(QStringLiteral("selectedLanguage"), QStringLiteral("ru"));
+        Localization::shared().setLanguage(Language::Russian);
         QCOMPARE(Category::work().name(), QStringLiteral("Работа"));
-        DefaultsStore::standard().setText(QStringLiteral("selectedLanguage"), QStringLiteral("zh"));
+        Localization::shared().setLanguage(Language::Chinese);
         QCOMPARE(Category::personal().name(), QStringLiteral("个人"));
     }
 
     void customDerivesFromItsCategory()
     {
-        DefaultsStore::standard().setText(QStringLiteral("selectedLanguage"), QStringLiteral("ru"));
+        Localization::shared().setLanguage(Language::Russian);
         const CustomCategory c(QStringLiteral("work"), QStringLiteral("star"), Color(1, 0, 0));
         const Category category = Category::custom(c);
         QCOMPARE(category.id(), c.id);

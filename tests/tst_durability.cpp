@@ -110,8 +110,8 @@ QString difference(const Model &model, const QList<Note> &notes, const std::opti
 // before it starts changing notes.
 int runChild(const QString &path, bool waitForGo = false)
 {
-    DefaultsStore::setStandardPath(path);
-    NoteStore store;
+    DefaultsStore defaults(path);
+    NoteStore store(defaults);
     store.loadNotes();
     store.loadCategories();
     if (waitForGo) {
@@ -140,7 +140,7 @@ int runChild(const QString &path, bool waitForGo = false)
         if (store.hasUnsavedChanges())
             return 2;
         // Nobody but the store may take its file, WAL or index away while it runs.
-        if (DefaultsStore::standard().fileWasReplaced())
+        if (defaults.fileWasReplaced())
             return 3;
         // Reported only after the operation returned, saved.
         std::printf("%s\n", line.constData());

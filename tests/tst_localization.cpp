@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(Language)
+
 namespace {
 const QStringList allKeys = { "welcome_message", "add_note", "add_category", "title",   "content",
                               "category",        "save",     "cancel",       "edit_note", "new_note",
@@ -16,7 +18,8 @@ class TestLocalization : public QObject
     Q_OBJECT
     std::unique_ptr<TemporaryDefaults> m_defaults;
 
-    void select(const QString &code) { DefaultsStore::standard().setText(QStringLiteral("selectedLanguage"), code); }
+    // As the settings do for the code they store.
+    void select(const QString &code) { Localization::shared().setLanguage(Languages::selectedBy(code)); }
 
 private slots:
     void init() { m_defaults = std::make_unique<TemporaryDefaults>(); }
@@ -79,14 +82,24 @@ private slots:
         QCOMPARE(Localization::shared().string(QStringLiteral("personal")), QStringLiteral("Личное"));
     }
 
-    void defaultIsNotWritten()
+    // A stored code selects its language; any other code selects English.
+    void selectedBy_data()
     {
-        QCOMPARE(Localization::shared().selectedLanguage(), QStringLiteral("en"));
-        QCOMPARE(Localization::shared().string(QStringLiteral("save")), QStringLiteral("Save"));
-        QVERIFY(!DefaultsStore::standard().raw(QStringLiteral("selectedLanguage")));
-        select(QStringLiteral("fr"));
-        QCOMPARE(Localization::shared().currentLanguage(), Language::English);
-        QCOMPARE(Localization::shared().selectedLanguage(), QStringLiteral("fr")); // stays untouched
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Language>("language");
+        QTest::newRow("en") << "en" << Language::English;
+        QTest::newRow("ru") << "ru" << Language::Russian;
+        QTest::newRow("zh") << "zh" << Language::Chinese;
+        QTest::newRow("fr") << "fr" << Language::English;
+        QTest::newRow("case matters") << "RU" << Language::English;
+        QTest::newRow("cn is not zh") << "cn" << Language::English;
+        QTest::newRow("empty") << "" << Language::English;
+    }
+    void selectedBy()
+    {
+        QFETCH(QString, code);
+        QFETCH(Language, language);
+        QCOMPARE(Languages::selectedBy(code), language);
     }
 
     void languages()

@@ -73,7 +73,7 @@ private slots:
         QFETCH(std::optional<Category>, category);
         QFETCH(QStringList, expected);
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         fill(store);
 
         // Set before and after the store: the same rows either way.
@@ -105,7 +105,7 @@ private slots:
     void keystrokesMoveOnlyChangedRows()
     {
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         fill(store);
         NoteListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -130,7 +130,7 @@ private slots:
     void followsStoreChanges()
     {
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         fill(store);
         NoteListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -162,9 +162,9 @@ private slots:
     void reloadResetsRows()
     {
         TemporaryDefaults defaults;
-        NoteStore writer;
+        NoteStore writer(defaults.store());
         fill(writer);
-        NoteStore store;
+        NoteStore store(defaults.store());
         NoteListModel model;
         model.setStore(&store);
         model.setSelectedCategory(std::optional<Category>(Category::personal()));
@@ -185,7 +185,7 @@ private slots:
             notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)),
                               i % 3 ? Category::work() : Category::personal()));
         QVERIFY(defaults.store().setDataParts(QStringLiteral("notes"), storedParts(notes)));
-        NoteStore store;
+        NoteStore store(defaults.store());
         NoteListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setStore(&store);
@@ -206,7 +206,7 @@ private slots:
     void rolesCarryTheNote()
     {
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         fill(store);
         NoteListModel model;
         model.setStore(&store);
@@ -252,7 +252,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QStringList, expected);
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         for (const QString &title : { QStringLiteral("Caf\u00e9 menu"), QStringLiteral("Cafe\u0301 au lait"),
                                       QStringLiteral("cafeteria"), QStringLiteral("Stra\u00dfe 5"),
                                       QStringLiteral("\u0432\u0441\u0442\u0440\u0435\u0447\u0430") })
@@ -285,7 +285,7 @@ private slots:
             notes.append(Note(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i), QString(),
                               Category::other()));
         QVERIFY(defaults.store().setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes(notes)));
-        NoteStore store;
+        NoteStore store(defaults.store());
         store.loadNotes();
         QCOMPARE(store.noteCount(), 4000);
         NoteListModel model;
@@ -311,7 +311,7 @@ private slots:
     void manyRunsStillCorrect()
     {
         TemporaryDefaults defaults;
-        NoteStore store;
+        NoteStore store(defaults.store());
         for (int i = 0; i < 400; ++i)
             store.addNote(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i), QString(),
                           Category::other());

@@ -32,7 +32,7 @@ class TestNoteStore : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TemporaryDefaults> m_defaults;
-    DefaultsStore &defaults() { return DefaultsStore::standard(); }
+    DefaultsStore &defaults() { return m_defaults->store(); }
 
     QList<Note> storedNotes()
     {
@@ -61,7 +61,7 @@ private slots:
 
     void freshStore()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         QVERIFY(store.notes().isEmpty());
         QCOMPARE(store.categories(), Category::builtIns());
         store.loadNotes();
@@ -73,7 +73,7 @@ private slots:
 
     void addNoteAppendsAndSaves()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         QSignalSpy changed(&store, &NoteStore::notesChanged);
         store.addNote(QStringLiteral("t"), QStringLiteral("c"), Category::work());
         store.addNote(QStringLiteral("t"), QStringLiteral("c"), Category::work());
@@ -89,7 +89,7 @@ private slots:
 
     void addCategoryAppendsAfterBuiltIns()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         QSignalSpy changed(&store, &NoteStore::categoriesChanged);
         const Category garden = Category::custom(CustomCategory(QStringLiteral("Garden"), QStringLiteral("leaf"), Color(0, 0.5, 0)));
         store.addCategory(garden);
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(stored.value->mid(0, 4), Category::builtIns());
         QCOMPARE(stored.value->at(4).id(), garden.id());
 
-        NoteStore next;
+        NoteStore next(defaults());
         next.loadCategories();
         QCOMPARE(next.categories().size(), 5);
         QCOMPARE(next.categories().at(4).name(), QStringLiteral("Garden"));
@@ -115,7 +115,7 @@ private slots:
     void updateNote()
     {
         QFETCH(int, target);
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "a", "b", "c" });
         const QList<Note> before = store.notes();
         const QByteArray storedBefore = *defaults().data(notesKey);
@@ -142,7 +142,7 @@ private slots:
         const QUuid id = QUuid::createUuid();
         const Note twin(id, QStringLiteral("x"), QStringLiteral("y"), Category::work());
         defaults().setData(notesKey, StoredForm::encodeNotes({ twin, twin }));
-        NoteStore store;
+        NoteStore store(defaults());
         store.loadNotes();
         store.updateNote(id, QStringLiteral("first"), QStringLiteral("y"), Category::work());
         QCOMPARE(titles(store.notes()), QStringList({ "first", "x" }));
@@ -165,7 +165,7 @@ private slots:
     {
         QFETCH(QList<int>, positions);
         QFETCH(QStringList, left);
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "a", "b", "c", "d" });
         store.deleteNote(QSet<int>(positions.begin(), positions.end()));
         QCOMPARE(titles(store.notes()), left);
@@ -174,7 +174,7 @@ private slots:
 
     void deleteSignalsAscendingPositions()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "a", "b", "c", "d" });
         QSignalSpy removed(&store, &NoteStore::notesRemoved);
         store.deleteNote({ 3, 0 });
@@ -200,7 +200,7 @@ private slots:
         QFETCH(int, deleted);
         QFETCH(int, position);
         QFETCH(QStringList, after);
-        NoteStore store;
+        NoteStore store(defaults());
         store.addNote(QStringLiteral("a"), QStringLiteral("body a"), Category::work());
         store.addNote(QStringLiteral("b"), QStringLiteral("body b"), Category::ideas());
         store.addNote(QStringLiteral("c"), QStringLiteral("body c"), Category::other());
@@ -243,7 +243,7 @@ private slots:
     {
         QFETCH(QString, query);
         QFETCH(QStringList, found);
-        NoteStore store;
+        NoteStore store(defaults());
         store.addNote(QStringLiteral("Buy milk"), QStringLiteral("2 litres"), Category::personal());
         store.addNote(QStringLiteral("Team meeting"), QStringLiteral("bring milk"), Category::work());
         store.addNote(QStringLiteral("Work"), QStringLiteral("meeting notes"), Category::personal());
@@ -520,7 +520,7 @@ private slots:
         const CaseRules rules = NoteQuery::rulesFor(QLocale(locale));
         QCOMPARE(NoteQuery(query, rules).matches(NoteQuery::fold(text, rules)), found);
         NoteQuery::setLocale(QLocale(locale));
-        NoteStore store;
+        NoteStore store(defaults());
         store.addNote(text, QString(), Category::personal());
         store.addNote(QStringLiteral("other"), text, Category::work());
         QCOMPARE(store.searchNotes(query).size(), found ? 2 : 0);
@@ -531,7 +531,7 @@ private slots:
     void searchFollowsTheLocale()
     {
         NoteQuery::setLocale(QLocale(QStringLiteral("en_US")));
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "KIŞ", "Istanbul", "İzmir" });
         QCOMPARE(titles(store.searchNotes(QStringLiteral("kış"))), QStringList {});
         QCOMPARE(titles(store.searchNotes(QStringLiteral("ist"))), QStringList { "Istanbul" });
@@ -548,7 +548,7 @@ private slots:
 
     void searchSeesUpdates()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "alpha", "beta" });
         QCOMPARE(store.searchNotes(QStringLiteral("ALPHA")).size(), 1);
         store.updateNote(store.notes()[0].id, QStringLiteral("gamma"), QString(), Category::work());
@@ -572,7 +572,7 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(bool, asText);
         defaults().write({ { notesKey, asText ? DefaultsStore::Type::Text : DefaultsStore::Type::Data, stored } });
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, {}); // nothing
         QSignalSpy changed(&store, &NoteStore::notesChanged);
         store.loadNotes();
@@ -608,7 +608,7 @@ private slots:
         // the load tells it.
         QVERIFY(DefaultsStore(m_defaults->path()).setDataParts(notesKey, parts));
 
-        NoteStore store;
+        NoteStore store(defaults());
         QSignalSpy appended(&store, &NoteStore::notesAppended);
         store.loadNotesInBackground();
         if (count < 100) {
@@ -657,11 +657,11 @@ private slots:
         for (int i = 0; i < 6000; ++i)
             notes.append(Note(QStringLiteral("n"), QString(600, QChar(u'x')), Category::work()));
         QVERIFY(defaults().setDataParts(notesKey, storedParts(notes)));
-        auto store = std::make_unique<NoteStore>();
+        auto store = std::make_unique<NoteStore>(defaults());
         store->loadNotesInBackground();
         QVERIFY(store->isLoading());
         store.reset(); // the reader stops and is joined; nothing is written
-        NoteStore again;
+        NoteStore again(defaults());
         again.loadNotes();
         QCOMPARE(again.noteCount(), 6000);
     }
@@ -675,7 +675,7 @@ private slots:
         for (int i = 0; i < 6000; ++i)
             notes.append(Note(QStringLiteral("note %1").arg(i), QString(600, QChar(u'a' + i % 26)), Category::work()));
         QVERIFY(DefaultsStore(m_defaults->path()).setDataParts(notesKey, storedParts(notes)));
-        NoteStore store;
+        NoteStore store(defaults());
         QList<const Note *> starts;
         QList<int> totals;
         connect(&store, &NoteStore::notesAppended, this, [&] {
@@ -717,7 +717,7 @@ private slots:
         const QList<Note> after = makeNotes(QStringLiteral("after %1"));
         DefaultsStore other(m_defaults->path());
         QVERIFY(other.setDataParts(notesKey, storedParts(before)));
-        NoteStore store;
+        NoteStore store(defaults());
         store.loadNotesInBackground();
         QTRY_VERIFY(!store.isLoading());
         QCOMPARE(store.noteCount(), 6000);
@@ -909,7 +909,7 @@ private slots:
             notes.append(Note(QStringLiteral("note %1").arg(i), QStringLiteral("body"), Category::work()));
         const QList<QByteArray> parts = storedParts(notes, bad);
         QVERIFY(defaults().setDataParts(notesKey, parts));
-        NoteStore store;
+        NoteStore store(defaults());
         store.loadNotes();
         if (bad < 0) {
             QCOMPARE(store.noteCount(), count);
@@ -929,7 +929,7 @@ private slots:
     {
         const QByteArray unreadable = R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"precious","content":""}])";
         defaults().setData(notesKey, unreadable);
-        NoteStore store;
+        NoteStore store(defaults());
         store.loadNotes();
         QVERIFY(store.notes().isEmpty());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*notes\\.unreadable\\.")));
@@ -954,9 +954,9 @@ private slots:
 
     void readableValueIsNotBackedUp()
     {
-        NoteStore first;
+        NoteStore first(defaults());
         fill(first, { "a" });
-        NoteStore second;
+        NoteStore second(defaults());
         second.loadNotes();
         fill(second, { "b" });
         QVERIFY(second.lastBackupKey().isEmpty());
@@ -966,7 +966,7 @@ private slots:
 
     void loadTwiceIsHarmless()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "a", "b" });
         store.loadNotes();
         store.loadNotes();
@@ -976,9 +976,9 @@ private slots:
     // Saving after a load re-encodes only what changed yet writes the same bytes.
     void savedBytesMatchAFullEncode()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "a", "b", "c" });
-        NoteStore reloaded;
+        NoteStore reloaded(defaults());
         reloaded.loadNotes();
         reloaded.updateNote(reloaded.notes()[1].id, QStringLiteral("B \"quoted\"\n"), QStringLiteral("é"), Category::other());
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(reloaded.notes()));
@@ -998,7 +998,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(NoteStore::StorageProblem, problem);
-        NoteStore store;
+        NoteStore store(defaults());
         fill(store, { "kept" });
         QSignalSpy status(&store, &NoteStore::storageStatusChanged);
         {
@@ -1081,7 +1081,7 @@ private slots:
     {
         QFETCH(int, type);
         QVERIFY(defaults().write({ { notesKey, DefaultsStore::Type(type), QByteArray("[\"odd\"]") } }));
-        NoteStore store;
+        NoteStore store(defaults());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("type this version does not know")));
         store.loadNotes();
         QVERIFY(store.notes().isEmpty());
@@ -1112,7 +1112,7 @@ private slots:
         QVERIFY(defaults().setData(notesKey, notes));
         QVERIFY(defaults().setData(categoriesKey, categories));
 
-        NoteStore store;
+        NoteStore store(defaults());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
         store.loadNotes();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
@@ -1154,7 +1154,7 @@ private slots:
     void firstSaveAfterALoadWritesOnlyTheChange()
     {
         {
-            NoteStore writer;
+            NoteStore writer(defaults());
             for (int i = 0; i < 400; ++i)
                 writer.addNote(QStringLiteral("note %1").arg(i), QString(900, QChar(u'a' + i % 26)), Category::work());
         }
@@ -1198,7 +1198,7 @@ private slots:
                 many << Note(QStringLiteral("Note %1").arg(i), QStringLiteral("body ").repeated(60), Category::work());
             QVERIFY(defaults().setData(notesKey, StoredForm::encodeNotes(many)));
         }
-        NoteStore store;
+        NoteStore store(defaults());
         QSignalSpy saving(&store, &NoteStore::savingChanged);
         bool firedWhileSaving = false;
         const auto release = qScopeGuard([] { FaultyVfs::releaseSyncs(); });
@@ -1247,7 +1247,7 @@ private slots:
     // after it, and a retry meanwhile starts no second write.
     void changesDuringALargeSaveAreSavedAfterIt()
     {
-        NoteStore store;
+        NoteStore store(defaults());
         store.loadNotes();
         store.addNote(QStringLiteral("first"), QStringLiteral("one"), Category::work());
         FaultyVfs::holdSyncs();
@@ -1269,7 +1269,7 @@ private slots:
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
         store.deleteNote({ 1 });
         QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store.notes()));
-        NoteStore reread;
+        NoteStore reread(defaults());
         reread.loadNotes();
         QCOMPARE(StoredForm::encodeNotes(reread.notes()), StoredForm::encodeNotes(store.notes()));
     }
@@ -1293,7 +1293,7 @@ private slots:
         QFETCH(bool, otherWriter);
         QFETCH(bool, insertAtOnePlace);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("out of step")));
-        auto store = std::make_unique<NoteStore>();
+        auto store = std::make_unique<NoteStore>(defaults());
         fill(*store, { "a", "b", "c", "d" });
         QList<Note> deleted;
         QRandomGenerator random(2024);
@@ -1331,7 +1331,7 @@ private slots:
             }
             }
             if (reload && step % 37 == 36) {
-                store = std::make_unique<NoteStore>();
+                store = std::make_unique<NoteStore>(defaults());
                 store->loadNotes();
             }
             if (otherWriter && step % 41 == 40) {
@@ -1343,7 +1343,7 @@ private slots:
             QCOMPARE(*defaults().data(notesKey), StoredForm::encodeNotes(store->notes()));
         }
         QVERIFY(!store->hasUnsavedChanges());
-        NoteStore reloaded;
+        NoteStore reloaded(defaults());
         reloaded.loadNotes();
         QCOMPARE(StoredForm::encodeNotes(reloaded.notes()), StoredForm::encodeNotes(store->notes()));
     }

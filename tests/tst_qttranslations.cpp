@@ -14,7 +14,8 @@ class TestQtTranslations : public QObject
     std::unique_ptr<TemporaryDefaults> m_defaults;
     std::unique_ptr<LocalizationTranslator> m_translator;
 
-    void select(const QString &code) { DefaultsStore::standard().setText(QStringLiteral("selectedLanguage"), code); }
+    // As the settings do for the code they store.
+    void select(const QString &code) { Localization::shared().setLanguage(Languages::selectedBy(code)); }
 
 private slots:
     void init()
@@ -79,7 +80,7 @@ private slots:
         QCOMPARE(qtTrId("cancel"), QStringLiteral("Отмена"));
     }
 
-    // Other threads never touch the store; they get the language the GUI thread last read.
+    // Other threads never touch the store; they get the language set last.
     void otherThreadsUseTheLastLanguageSeen()
     {
         select("zh");

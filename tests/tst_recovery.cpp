@@ -221,7 +221,7 @@ private slots:
         else
             QVERIFY(m_defaults->store().setData(notesKey, parts.join()));
 
-        NoteStore store;
+        NoteStore store(m_defaults->store());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
         store.loadNotes();
         QVERIFY(store.notesUnreadable());
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(!store.notesUnreadable());
         QVERIFY(!store.hasUnsavedChanges());
         // What came back is stored, and the damaged list is kept as it was.
-        NoteStore reloaded;
+        NoteStore reloaded(m_defaults->store());
         reloaded.loadNotes();
         QCOMPARE(titles(reloaded.notes()), decodable);
         QCOMPARE(m_defaults->store().data(store.lastBackupKey()), parts.join());
@@ -344,7 +344,7 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             const QByteArray unreadable = "[{\"round\":" + QByteArray::number(round) + "}";
             QVERIFY(defaults.setData(notesKey, unreadable));
-            NoteStore store;
+            NoteStore store(m_defaults->store());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot be read")));
             store.loadNotes();
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept under")));

@@ -1,42 +1,51 @@
 #include "appsettings.h"
 
+#include "appdata.h"
 #include "defaultsstore.h"
 #include "localization.h"
 
 #include <QCoreApplication>
 
-namespace {
-const QString firstLaunchKey = QStringLiteral("isFirstLaunch");
+AppSettings::AppSettings(DefaultsStore &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+{
+    Localization::shared().setLanguage(Languages::selectedBy(selectedLanguage()));
+    connect(&m_defaults, &DefaultsStore::valueChanged, this, [this](const QString &key) {
+        if (key == QLatin1String(firstLaunchKey)) {
+            emit isFirstLaunchChanged();
+        } else if (key == QLatin1String(languageKey)) {
+            Localization::shared().setLanguage(Languages::selectedBy(selectedLanguage()));
+            emit selectedLanguageChanged();
+        }
+    });
 }
 
-AppSettings::AppSettings(QObject *parent) : QObject(parent)
+AppSettings *AppSettings::create(QQmlEngine *engine, QJSEngine *)
 {
-    connect(&DefaultsStore::standard(), &DefaultsStore::valueChanged, this, [this](const QString &key) {
-        if (key == firstLaunchKey)
-            emit isFirstLaunchChanged();
-        else if (key == QLatin1String(Localization::languageKey))
-            emit selectedLanguageChanged();
-    });
+    AppData *data = AppData::of(engine);
+    if (!data)
+        return nullptr;
+    QJSEngine::setObjectOwnership(data->settings(), QJSEngine::CppOwnership);
+    return data->settings();
 }
 
 bool AppSettings::isFirstLaunch() const
 {
-    return DefaultsStore::standard().boolean(firstLaunchKey).value_or(true);
+    return m_defaults.boolean(QString::fromLatin1(firstLaunchKey)).value_or(true);
 }
 
 void AppSettings::setIsFirstLaunch(bool value)
 {
-    DefaultsStore::standard().setBool(firstLaunchKey, value);
+    m_defaults.setBool(QString::fromLatin1(firstLaunchKey), value);
 }
 
 QString AppSettings::selectedLanguage() const
 {
-    return Localization::shared().selectedLanguage();
+    return m_defaults.text(QString::fromLatin1(languageKey)).value_or(QStringLiteral("en"));
 }
 
 void AppSettings::setSelectedLanguage(const QString &code)
 {
-    DefaultsStore::standard().setText(QString::fromLatin1(Localization::languageKey), code);
+    m_defaults.setText(QString::fromLatin1(languageKey), code);
 }
 
 QString AppSettings::appVersion() const

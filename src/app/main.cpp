@@ -1,6 +1,6 @@
+#include "appdata.h"
 #include "defaultsstore.h"
 #include "framepacing.h"
-#include "localization.h"
 #include "localizationtranslator.h"
 #include "quitguard.h"
 #include "quitsignals.h"
@@ -174,6 +174,10 @@ int main(int argc, char *argv[])
     LocalizationTranslator translator;
     QCoreApplication::installTranslator(&translator);
 
+    // The app's data: the store (opened only now that this copy is the one), the notes on it,
+    // and the settings, which set the language. Made before the engine so it outlives it.
+    AppData appData(DefaultsStore::defaultPath());
+
     // The window's place between runs; made before the engine so it outlives the window.
     // A settings file made before under a looser umask is tightened.
     QSettings settings;
@@ -181,11 +185,10 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     // The Plovi module lives in the resources at :/Plovi.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    appData.serve(&engine);
     // Texts are looked up when drawn; a language change redraws every qsTrId() binding.
-    QObject::connect(&DefaultsStore::standard(), &DefaultsStore::valueChanged, &engine, [&engine](const QString &key) {
-        if (key == QLatin1String(Localization::languageKey))
-            engine.retranslate();
-    });
+    QObject::connect(appData.settings(), &AppSettings::selectedLanguageChanged, &engine,
+                     [&engine] { engine.retranslate(); });
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine,

@@ -1,7 +1,8 @@
 #pragma once
 
-// Core types made visible to QML under the Plovi module: the store as an element, the
-// records as value types (note, category, customCategory), and their lists as sequences.
+// Core types made visible to QML under the Plovi module: the store as a type QML cannot make
+// (for its enums and properties; the app's one store comes from AppData), the records as
+// value types (note, category, customCategory), and their lists as sequences.
 #include "color.h"
 #include "note.h"
 #include "notestore.h"
@@ -14,6 +15,7 @@ struct NoteStoreForeign
     Q_GADGET
     QML_FOREIGN(NoteStore)
     QML_NAMED_ELEMENT(NoteStore)
+    QML_UNCREATABLE("the app's note store is AppData.noteStore")
 };
 
 struct NoteForeign

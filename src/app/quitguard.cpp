@@ -1,19 +1,15 @@
 #include "quitguard.h"
 
-NoteStore *QuitGuard::unsavedStore(QObject *root)
+#include "appdata.h"
+
+NoteStore *QuitGuard::unsavedStore(QObject *window)
 {
-    if (!root)
+    const QQmlEngine *engine = window ? qmlEngine(window) : nullptr;
+    AppData *data = engine ? AppData::of(engine) : nullptr;
+    NoteStore *store = data ? data->noteStore() : nullptr;
+    if (!store || !store->hasUnsavedChanges() || store->retrySaving())
         return nullptr;
-    QList<NoteStore *> stores = root->findChildren<NoteStore *>();
-    if (auto *store = qobject_cast<NoteStore *>(root))
-        stores.prepend(store);
-    NoteStore *unsaved = nullptr;
-    // Every store gets its try, also after one has failed.
-    for (NoteStore *store : std::as_const(stores)) {
-        if (store->hasUnsavedChanges() && !store->retrySaving() && !unsaved)
-            unsaved = store;
-    }
-    return unsaved;
+    return store;
 }
 
 const char *QuitGuard::problemText(NoteStore::StorageProblem problem)

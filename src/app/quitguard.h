@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// What stands between a quit and the disk: the note stores of a window (or of any object
-// tree) are asked to save what they have not saved yet, and the first one that still cannot
-// is named, so the window can ask before anything is lost.
+// What stands between a quit and the disk: the note store of the app a window shows is asked
+// to save what it has not saved yet, and named when it still cannot, so the window can ask
+// before anything is lost.
 class QuitGuard : public QObject
 {
     Q_OBJECT
@@ -17,9 +17,10 @@ class QuitGuard : public QObject
 public:
     explicit QuitGuard(QObject *parent = nullptr) : QObject(parent) { }
 
-    // Tries once more to save in every note store under `root` (itself included); returns
-    // the first one that still has changes it could not save, or null when all are saved.
-    Q_INVOKABLE static NoteStore *unsavedStore(QObject *root);
+    // Tries once more to save in the note store of the AppData serving the QML engine that
+    // made `window`; returns that store when it still has changes it could not save, or null
+    // when all is saved.
+    Q_INVOKABLE static NoteStore *unsavedStore(QObject *window);
     // What keeps a store's changes from the disk, in a few English words for the log.
     static const char *problemText(NoteStore::StorageProblem problem);
 };

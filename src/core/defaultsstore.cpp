@@ -28,18 +28,6 @@ Q_LOGGING_CATEGORY(lcDefaults, "plovi.defaults")
 
 namespace {
 
-std::unique_ptr<DefaultsStore> &standardInstance()
-{
-    static std::unique_ptr<DefaultsStore> instance;
-    return instance;
-}
-
-QString &standardPathOverride()
-{
-    static QString path;
-    return path;
-}
-
 constexpr qint64 journalSizeLimit = 64LL * 1024 * 1024;
 
 } // namespace
@@ -58,22 +46,6 @@ DefaultsStore::~DefaultsStore()
 QString DefaultsStore::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/defaults.sqlite3");
-}
-
-DefaultsStore &DefaultsStore::standard()
-{
-    auto &instance = standardInstance();
-    if (!instance) {
-        const QString path = standardPathOverride().isEmpty() ? defaultPath() : standardPathOverride();
-        instance = std::make_unique<DefaultsStore>(path);
-    }
-    return *instance;
-}
-
-void DefaultsStore::setStandardPath(const QString &path)
-{
-    standardPathOverride() = path;
-    standardInstance().reset();
 }
 
 namespace {

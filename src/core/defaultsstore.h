@@ -50,10 +50,7 @@ public:
     explicit DefaultsStore(const QString &path, QObject *parent = nullptr);
     ~DefaultsStore() override;
 
-    // The application's store, in the app data location unless setStandardPath() chose
-    // another file before (tests point it at a temporary file).
-    static DefaultsStore &standard();
-    static void setStandardPath(const QString &path);
+    // Where the application keeps its store: in the app data location.
     static QString defaultPath();
 
     QString path() const { return m_path; }

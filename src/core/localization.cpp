@@ -1,7 +1,5 @@
 #include "localization.h"
 
-#include "defaultsstore.h"
-
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcLocalization, "plovi.localization")
@@ -33,6 +31,11 @@ const QList<Language> &allCases()
     return cases;
 }
 
+Language selectedBy(const QString &code)
+{
+    return fromRawValue(code).value_or(Language::English);
+}
+
 } // namespace Languages
 
 Localization::Localization()
@@ -52,19 +55,9 @@ Localization &Localization::shared()
     return instance;
 }
 
-QString Localization::selectedLanguage() const
-{
-    return DefaultsStore::standard().text(QString::fromLatin1(languageKey)).value_or(QStringLiteral("en"));
-}
-
-Language Localization::currentLanguage() const
-{
-    return Languages::fromRawValue(selectedLanguage()).value_or(Language::English);
-}
-
 QString Localization::string(const QString &key, int n) const
 {
-    return string(key, currentLanguage(), n);
+    return string(key, language(), n);
 }
 
 QString Localization::string(const QString &key, Language language, int n) const

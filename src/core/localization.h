@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -18,29 +19,32 @@ QString rawValue(Language language);
 std::optional<Language> fromRawValue(const QString &code);
 // English, Russian, Chinese, in that order.
 const QList<Language> &allCases();
+// The language a stored code selects: English when the code is not one of ours ("fr",
+// "EN", empty); the code itself is left as it is stored.
+Language selectedBy(const QString &code);
 } // namespace Languages
 
-// Looks up interface texts by key in the table of the language stored under
-// "selectedLanguage", read afresh on every lookup so a choice shows at the next redraw.
+// Looks up interface texts by key in the table of the current language. The language is
+// plain state: whoever owns the settings sets it at start and on every change of the
+// stored choice, so a choice shows at the next redraw. Nothing here reads storage.
 // A key the selected table lacks comes back unchanged; there is no fallback to English.
 class Localization
 {
 public:
-    static constexpr const char *languageKey = "selectedLanguage";
-
-    // The one instance, built on first use (thread-safe) and kept until the process ends.
+    // The one instance, built on first use (thread-safe) and kept until the process ends:
+    // a translator, like Qt's own, serves the whole process.
     static Localization &shared();
 
     // `n` picks the plural form of a message with forms (and is -1 for the others).
     QString string(const QString &key, int n = -1) const;
     QString string(const QString &key, Language language, int n = -1) const;
 
-    // The stored code, "en" while nothing is stored (the default is not written).
-    QString selectedLanguage() const;
-    // The selected language, English when the stored code is not one of ours.
-    Language currentLanguage() const;
+    // English until set. Safe from any thread: Qt translates some texts on worker threads.
+    Language language() const { return m_language.load(std::memory_order_relaxed); }
+    void setLanguage(Language language) { m_language.store(language, std::memory_order_relaxed); }
 
 private:
     Localization();
     std::array<std::unique_ptr<QTranslator>, 3> m_tables;
+    std::atomic<Language> m_language { Language::English };
 };

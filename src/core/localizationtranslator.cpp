@@ -1,10 +1,8 @@
 #include "localizationtranslator.h"
 
-#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QThread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcLocalization)
 
@@ -21,7 +19,8 @@ QString LocalizationTranslator::translate(const char *context, const char *sourc
         // A key no table holds comes back as itself, as the id does from qtTrId().
         return Localization::shared().string(QString::fromUtf8(sourceText), n);
     }
-    const Language language = qtLanguage();
+    // Qt translates some texts on worker threads; the language is plain state they may read.
+    const Language language = Localization::shared().language();
     if (language == Language::English)
         return QString();
     for (const auto &catalogue : qtCatalogues(language)) {
@@ -30,17 +29,6 @@ QString LocalizationTranslator::translate(const char *context, const char *sourc
             return text;
     }
     return QString();
-}
-
-Language LocalizationTranslator::qtLanguage() const
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        const Language language = Localization::shared().currentLanguage();
-        m_lastLanguage.store(int(language), std::memory_order_relaxed);
-        return language;
-    }
-    return Language(m_lastLanguage.load(std::memory_order_relaxed));
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QTranslator>
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,12 +30,8 @@ public:
     bool isEmpty() const override { return false; }
 
 private:
-    // The language of Qt's texts. Read from the store on the GUI thread; other threads (Qt
-    // translates some texts on worker threads) take the language last read there.
-    Language qtLanguage() const;
     const std::vector<std::unique_ptr<QTranslator>> &qtCatalogues(Language language) const;
 
-    mutable std::atomic<int> m_lastLanguage{ int(Language::English) };
     // Loaded on first use, once per language.
     mutable std::array<std::once_flag, 3> m_loadOnce;
     mutable std::array<std::vector<std::unique_ptr<QTranslator>>, 3> m_catalogues;

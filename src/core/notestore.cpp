@@ -36,8 +36,6 @@ bool NoteStore::foldsInPlace(QStringView text)
     return NoteQuery::foldsInPlace(text, NoteQuery::currentRules());
 }
 
-NoteStore::NoteStore(QObject *parent) : NoteStore(DefaultsStore::standard(), parent) { }
-
 namespace {
 
 // Retries of a failed save start soon and back off, so a long outage costs little.

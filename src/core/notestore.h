@@ -48,8 +48,6 @@ public:
     static constexpr const char *notesKey = "notes";
     static constexpr const char *categoriesKey = "categories";
 
-    // Works on DefaultsStore::standard().
-    explicit NoteStore(QObject *parent = nullptr);
     explicit NoteStore(DefaultsStore &defaults, QObject *parent = nullptr);
     ~NoteStore() override;
 

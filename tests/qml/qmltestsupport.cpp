@@ -1,7 +1,7 @@
 #include "qmltestsupport.h"
 
+#include "appdata.h"
 #include "defaultsstore.h"
-#include "localization.h"
 #include "notestore.h"
 #include "storedform.h"
 #include "faultinjection.h"
@@ -10,6 +10,15 @@
 #include <QFileInfo>
 
 TestSupport::TestSupport(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine) { }
+
+TestSupport::~TestSupport() = default;
+
+AppData &TestSupport::appData() const
+{
+    AppData *data = AppData::of(m_engine);
+    Q_ASSERT(data); // every test runner serves its engines an AppData
+    return *data;
+}
 
 QString TestSupport::screenshotDir() const
 {
@@ -20,7 +29,10 @@ QString TestSupport::screenshotDir() const
 
 void TestSupport::resetDefaults(bool isFirstLaunch)
 {
-    DefaultsStore &d = DefaultsStore::standard();
+    // The stores of the case before go first, so nothing they held is saved over the reset.
+    m_stores.clear();
+    appData().restartNoteStore();
+    DefaultsStore &d = appData().defaults();
     d.setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes({}));
     d.setData(QString::fromLatin1(NoteStore::categoriesKey), StoredForm::encodeCategories(Category::builtIns()));
     d.setBool(QStringLiteral("isFirstLaunch"), isFirstLaunch);
@@ -29,25 +41,25 @@ void TestSupport::resetDefaults(bool isFirstLaunch)
 
 void TestSupport::setLanguage(const QString &code)
 {
-    DefaultsStore::standard().setText(QString::fromLatin1(Localization::languageKey), code);
+    appData().settings()->setSelectedLanguage(code);
     if (m_engine)
         m_engine->retranslate();
 }
 
 QVariant TestSupport::storedBool(const QString &key) const
 {
-    const auto value = DefaultsStore::standard().boolean(key);
+    const auto value = appData().defaults().boolean(key);
     return value ? QVariant(*value) : QVariant();
 }
 
 void TestSupport::storeBool(const QString &key, bool value)
 {
-    DefaultsStore::standard().setBool(key, value);
+    appData().defaults().setBool(key, value);
 }
 
 QVariantList TestSupport::storedNotes() const
 {
-    NoteStore store;
+    NoteStore store(appData().defaults());
     store.loadNotes();
     QVariantList list;
     for (const Note &n : store.notes())
@@ -57,12 +69,19 @@ QVariantList TestSupport::storedNotes() const
 
 QVariantList TestSupport::storedCategories() const
 {
-    NoteStore store;
+    NoteStore store(appData().defaults());
     store.loadCategories();
     QVariantList list;
     for (const Category &c : store.categories())
         list.append(QVariant::fromValue(c));
     return list;
+}
+
+NoteStore *TestSupport::newStore()
+{
+    m_stores.push_back(std::make_unique<NoteStore>(appData().defaults()));
+    QJSEngine::setObjectOwnership(m_stores.back().get(), QJSEngine::CppOwnership);
+    return m_stores.back().get();
 }
 
 QString TestSupport::hexOf(const QVariant &category) const
@@ -94,7 +113,7 @@ void TestSupport::failWrites(const QString &how)
 
 void TestSupport::storeRaw(const QString &key, int type, const QString &bytes)
 {
-    DefaultsStore::standard().write({ { key, DefaultsStore::Type(type), bytes.toUtf8() } });
+    appData().defaults().write({ { key, DefaultsStore::Type(type), bytes.toUtf8() } });
 }
 
 void TestSupport::storeManyNotes(int count)
@@ -107,5 +126,5 @@ void TestSupport::storeManyNotes(int count)
                                              i % 2 ? Category::work() : Category::personal())));
     }
     parts.append("]");
-    DefaultsStore::standard().setDataParts(QString::fromLatin1(NoteStore::notesKey), parts);
+    appData().defaults().setDataParts(QString::fromLatin1(NoteStore::notesKey), parts);
 }

@@ -2,14 +2,20 @@
 
 #include "note.h"
 
+class AppData;
+class NoteStore;
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariant>
 
-// What the Qt Quick tests need beyond the app's own types: putting the defaults store
-// back to a fresh state, switching the language, reading what was stored, and where
-// screenshots go. Imported as `PloviTest`.
+#include <memory>
+#include <vector>
+
+// What the Qt Quick tests need beyond the app's own types: putting the app's data (the
+// AppData serving the test's engine) back to a fresh state, switching the language, reading
+// what was stored, note stores of their own, and where screenshots go. Imported as `PloviTest`.
 class TestSupport : public QObject
 {
     Q_OBJECT
@@ -17,13 +23,18 @@ class TestSupport : public QObject
 
 public:
     explicit TestSupport(QQmlEngine *engine, QObject *parent = nullptr);
+    ~TestSupport() override;
 
     // Made on first use.
     QString screenshotDir() const;
 
     // Empties the stored notes, stores the four built-in categories and the given
-    // first-launch flag, and selects English.
+    // first-launch flag, and selects English; AppData.noteStore is then a fresh store, as at
+    // a new start of the app (what the one before held only in memory is gone).
     Q_INVOKABLE void resetDefaults(bool isFirstLaunch = false);
+    // A note store of its own on the same defaults store, as another run of the app has:
+    // for writing what an earlier run would have left. Kept until the next resetDefaults().
+    Q_INVOKABLE NoteStore *newStore();
     // Stores `code` as the language and redraws every looked-up text.
     Q_INVOKABLE void setLanguage(const QString &code);
     // The Boolean stored under `key`, or undefined.
@@ -47,5 +58,9 @@ public:
     Q_INVOKABLE void storeManyNotes(int count);
 
 private:
+    AppData &appData() const;
+
     QPointer<QQmlEngine> m_engine;
+    // The stores newStore() made since the last resetDefaults().
+    std::vector<std::unique_ptr<NoteStore>> m_stores;
 };

@@ -14,7 +14,7 @@ Item {
         AddCategoryView { anchors.fill: parent; noteStore: store }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 

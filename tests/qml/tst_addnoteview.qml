@@ -19,7 +19,7 @@ Item {
         AddNoteView { height: window.height; noteStore: store }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     SignalSpy { id: dismissSpy; signalName: "dismissRequested" }
 

@@ -21,7 +21,7 @@ Item {
         AddNoteView { anchors.fill: parent; noteStore: formStore }
     }
 
-    NoteStore { id: formStore }
+    readonly property NoteStore formStore: AppData.noteStore
 
     TestCase {
         id: testCase

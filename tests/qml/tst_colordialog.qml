@@ -16,7 +16,7 @@ Item {
         AddCategoryView { anchors.fill: parent }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     Component {
         id: storedFormComponent

@@ -15,11 +15,6 @@ Item {
         ContentView { anchors.fill: parent }
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "ContentView"
@@ -33,7 +28,7 @@ Item {
 
         // Stores notes through a store of its own, as an earlier run would have.
         function storeNotes(notes, extraCategories) {
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             for (const c of extraCategories || [])
                 writer.addCategory(c)
             for (const n of notes)

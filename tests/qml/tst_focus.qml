@@ -16,11 +16,6 @@ Item {
         ContentView { anchors.fill: parent }
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "Focus"
@@ -36,7 +31,7 @@ Item {
 
         // Personal and work notes in turn: "Note 0" (personal), "Note 1" (work), ...
         function storeNotes(count) {
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             for (let i = 0; i < count; ++i)
                 writer.addNote("Note " + i, "Body " + i, i % 2 ? Categories.work : Categories.personal)
         }
@@ -278,7 +273,7 @@ Item {
         function test_dragOnAChipAtTheRowsEndChoosesNothing() {
             // Enough categories that the row scrolls; scrolled to its end, a drag on the last
             // chip cannot move the row any further.
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             for (const name of ["Garden", "Travel", "Music", "Books", "Sport"])
                 writer.addCategory(Categories.custom(name, "leaf", "green"))
             writer.addNote("Note 0", "Body", Categories.personal)

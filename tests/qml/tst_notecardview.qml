@@ -14,7 +14,7 @@ Item {
         NoteCardView { width: window.width; noteStore: store }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     SignalSpy { id: selectSpy; signalName: "selectNote" }
 

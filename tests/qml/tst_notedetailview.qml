@@ -14,7 +14,7 @@ Item {
         NoteDetailView { anchors.fill: parent; noteStore: store }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     TestCase {
         id: testCase

@@ -16,7 +16,7 @@ Item {
         NoteDetailView { anchors.fill: parent; noteStore: store }
     }
 
-    NoteStore { id: store }
+    readonly property NoteStore store: AppData.noteStore
 
     TestCase {
         id: testCase

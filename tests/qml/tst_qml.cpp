@@ -1,6 +1,7 @@
-// Runs every tst_*.qml in this folder. The defaults store points at a temporary file made
-// for this run, the string tables answer qsTrId(), and the Plovi module is linked in.
-#include "defaultsstore.h"
+// Runs every tst_*.qml in this folder. Each file's engine is served an AppData of its own on
+// a temporary file made for this run, the string tables answer qsTrId(), and the Plovi
+// module is linked in.
+#include "appdata.h"
 #include "localizationtranslator.h"
 #include "faultinjection.h"
 #include "qmltestsupport.h"
@@ -31,12 +32,12 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        // Each test file gets its own engine and its own fresh defaults file.
-        DefaultsStore::setStandardPath(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)));
+        // Each test file gets its own engine and its own app data on a fresh defaults file,
+        // gone with the engine.
+        auto *data = new AppData(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)), engine);
+        data->serve(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
     }
-
-    void cleanupTestCase() { DefaultsStore::setStandardPath(QStringLiteral(":memory:")); }
 
 private:
     QTemporaryDir m_dir;

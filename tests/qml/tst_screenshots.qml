@@ -22,11 +22,6 @@ Item {
         }
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "Screenshots"
@@ -57,7 +52,7 @@ Item {
             TestSupport.resetDefaults(false)
             TestSupport.setLanguage(language)
             const s = seeds[language]
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             const custom = Categories.custom(s.custom[0], s.custom[1], "#AF52DE")
             writer.addCategory(custom)
             const byKey = { "work": Categories.work, "personal": Categories.personal,

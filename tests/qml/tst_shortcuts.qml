@@ -21,11 +21,6 @@ Item {
         Main {}
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "Shortcuts"
@@ -145,7 +140,7 @@ Item {
         }
 
         function test_escapeClosesSheet(data) {
-            const writer = createTemporaryObject(storeComponent, testCase)
+            const writer = TestSupport.newStore()
             writer.addNote("Kept", "body", Categories.work)
             const home = makeHome()
             if (data.sheet === 0)

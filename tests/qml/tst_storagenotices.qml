@@ -21,11 +21,6 @@ Item {
         StorageNotices { width: 390 }
     }
 
-    Component {
-        id: storeComponent
-        NoteStore {}
-    }
-
     TestCase {
         id: testCase
         name: "StorageNotices"
@@ -154,7 +149,7 @@ Item {
         }
         function test_setAsideFileIsNamed(data) {
             TestSupport.setLanguage(data.language)
-            const store = createTemporaryObject(storeComponent, testCase)
+            const store = TestSupport.newStore()
             const notices = createTemporaryObject(noticesComponent, window,
                                                   { noteStore: store, setAsidePath: "/p/defaults.sqlite3.damaged-1" })
             const notice = Helpers.findByName(notices, "setAsideNotice")

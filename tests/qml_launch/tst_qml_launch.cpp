@@ -1,10 +1,9 @@
 // Runs every tst_*.qml in this folder: the splash and its timeline, the language choice,
-// What's New, and the screenshots of the launch screens. The defaults store points at a
-// temporary file of this run, the string tables answer qsTrId(), and What's New only ever
-// talks to servers on 127.0.0.1.
-#include "defaultsstore.h"
+// What's New, and the screenshots of the launch screens. Each file's engine is served an
+// AppData of its own on a temporary file of this run, the string tables answer qsTrId(), and
+// What's New only ever talks to servers on 127.0.0.1.
+#include "appdata.h"
 #include "launchtestsupport.h"
-#include "localization.h"
 #include "localizationtranslator.h"
 #include "qmltestsupport.h"
 #include "releasenotes.h"
@@ -38,17 +37,14 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        // Each test file gets its own engine and its own fresh defaults file.
-        DefaultsStore::setStandardPath(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)));
+        // Each test file gets its own engine and its own app data on a fresh defaults file,
+        // gone with the engine.
+        auto *data = new AppData(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)), engine);
+        data->serve(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
         // As in the app: a language choice redraws every looked-up text.
-        connect(&DefaultsStore::standard(), &DefaultsStore::valueChanged, engine, [engine](const QString &key) {
-            if (key == QLatin1String(Localization::languageKey))
-                engine->retranslate();
-        });
+        connect(data->settings(), &AppSettings::selectedLanguageChanged, engine, [engine] { engine->retranslate(); });
     }
-
-    void cleanupTestCase() { DefaultsStore::setStandardPath(QStringLiteral(":memory:")); }
 
 private:
     QTemporaryDir m_dir;

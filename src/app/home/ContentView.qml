@@ -10,7 +10,7 @@ import QtQuick.Shapes
 Item {
     id: root
 
-    readonly property NoteStore noteStore: NoteStore {}
+    readonly property NoteStore noteStore: AppData.noteStore
     property bool isAddingNote: false
     property bool isAddingCategory: false
     property alias searchQuery: searchBar.text
