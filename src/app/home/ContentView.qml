@@ -3,7 +3,7 @@ import Plovi
 import QtQuick.Layouts
 import QtQuick.Shapes
 
-// The home screen: owns the one note store, lists the notes as cards narrowed by the search
+// The home screen: shows the note store that AppData owns, lists the notes as cards narrowed by the search
 // text and a category chip, and opens the add-note form, the add-category form and a
 // note's detail screen as sheets. Each time it is shown it loads the stored notes and
 // categories.
