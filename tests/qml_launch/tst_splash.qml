@@ -334,7 +334,7 @@ TestCase {
         TestSupport.storeBool("isFirstLaunch", true)
         // Opening a sheet within the second does not stop the write.
         home.isAddingNote = true
-        passTime(1200)
+        Helpers.passTime(testCase, 1200)
         AppSettings.isFirstLaunchChanged.disconnect(onFlag)
         compare(TestSupport.storedBool("isFirstLaunch"), data.after)
         if (!data.after)
