@@ -12,8 +12,9 @@
 #include <optional>
 #include <thread>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class PartedValues;
+class StoreFile;
+struct StoredRow;
 
 // The per-application key-value store: byte strings, texts and booleans by key, in SQLite.
 // Every write is one committed transaction (WAL, synchronous=FULL), so a value written is
@@ -32,6 +33,10 @@ struct sqlite3_stmt;
 // their concatenation, exactly like any other byte string, but a later write of the same
 // key rewrites only the parts that changed, so the cost of a save follows the size of the
 // change rather than the size of the value.
+//
+// The file itself (opening, checking, setting aside, privacy) is StoreFile's; values kept
+// in parts are PartedValues'; this class holds the typed values, pending writes and
+// transactions on top of them.
 class DefaultsStore : public QObject
 {
     Q_OBJECT
@@ -55,15 +60,15 @@ public:
 
     QString path() const { return m_path; }
     // Whether stored values can be read.
-    bool isOpen() const { return m_select != nullptr; }
+    bool isOpen() const;
     // Why writes fail at the moment, or None. Set by opening and by every write.
-    Failure failure() const { return m_failure; }
+    Failure failure() const;
     // Where a damaged file found at opening was moved, or empty.
-    QString setAsidePath() const { return m_setAsidePath; }
-    bool isNewerLayout() const { return m_newerLayout; }
+    QString setAsidePath() const;
+    bool isNewerLayout() const;
     // Whether the file this store had open was found deleted or replaced by another
     // program; the store then opened the file now at its path and writes there.
-    bool fileWasReplaced() const { return m_fileReplaced; }
+    bool fileWasReplaced() const;
 
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QString> text(const QString &key) const;
@@ -172,84 +177,33 @@ signals:
     void writeStatusChanged();
 
 private:
-    // One row of the `defaults` table; for a parted value `value` is its token.
-    struct Row
-    {
-        int type;
-        QByteArray value;
-        bool parted;
-    };
-    std::optional<Row> readRow(const QByteArray &key, int *rc = nullptr) const;
-    enum class Access { ReadWrite, ReadOnly, Immutable };
-    void open();
-    void prepareFolder();
-    int connect(Access access);
-    int connectForReading();
-    int setUpSchema();
-    int prepareStatements();
     bool beginWrite(const QStringList &keys);
-    bool fileStillInPlace() const;
-    void rememberFileIds();
-    void noteRead(const QString &key, const std::optional<Row> &row) const;
+    bool endWrite(bool ok);
+    bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
+    void noteCommitted(const QList<Write> &writes);
+    void noteRead(const QString &key, const StoredRow *row) const;
     void reopenAfterReplacement();
     void findOutdatedAfterStaleView();
-    bool endWrite(bool ok);
-    void setFailure(Failure failure);
-    void setFailureFromCode(int rc);
-    void moveAside();
-    void close();
-    sqlite3_stmt *prepare(const char *sql) const;
-    bool exec(const char *sql) const;
-    int execCode(const char *sql) const;
-    bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
-    bool writeAllParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
-    bool writeChangedParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf);
-    void noteCommitted(const QList<Write> &writes);
+    // Everything read from the file may no longer hold once its connection closes.
+    void forgetWhatWasRead();
     // On this store's own thread: waits for a write running on another thread to end.
     void waitForOffThreadWrite() const;
 
     QString m_path;
-    sqlite3 *m_db = nullptr;
+    // The file: opening, checking, its connection and statements, the write failure.
+    std::unique_ptr<StoreFile> m_file;
+    // The values kept in parts, on that file.
+    std::unique_ptr<PartedValues> m_parted;
     // The thread running setDataPartsOffThread()'s write, while it runs.
     mutable std::thread m_offThreadWriter;
-    bool m_writable = false;
-    bool m_newerLayout = false;
-    bool m_fileReplaced = false;
-    // The connection reads the file as it lies, ignoring a WAL that holds data.
-    bool m_ignoresWal = false;
     // Byte strings (and absent keys) this store has read or written since it opened, each
     // with a fingerprint of the row while read from a view that ignored the WAL (else
     // empty), so that they can be checked once the real file is open.
     mutable QHash<QString, QByteArray> m_readKeys;
     // Keys that must be read again before they are written.
     mutable QSet<QString> m_outdated;
-    // Device and inode of the files the connection has open (the file, its WAL and
-    // shared-memory index), to notice when another program deletes or replaces them.
-    std::optional<std::pair<quint64, quint64>> m_fileIds[3];
-    // The file does not exist or holds no table yet: every key is absent, and that is known.
-    bool m_holdsNothing = false;
-    Failure m_failure = Failure::None;
-    QString m_setAsidePath;
     // Small writes in force for this run that have not reached the disk, in order.
     QList<Write> m_pending;
-    sqlite3_stmt *m_select = nullptr;
-    sqlite3_stmt *m_selectParts = nullptr;
-    sqlite3_stmt *m_upsert = nullptr;
-    sqlite3_stmt *m_deleteParts = nullptr;
-    sqlite3_stmt *m_deletePart = nullptr;
-    sqlite3_stmt *m_insertPart = nullptr;
-    sqlite3_stmt *m_updatePart = nullptr;
-    // What this store last wrote or read as parts, per key: each part's id (its position
-    // key, ascending) and the token that was stored beside them; the token tells whether
-    // another connection has written the key since, in which case every part is written
-    // again. The parts' bytes are kept only when they were written or read as bytes.
-    struct Parts
-    {
-        QByteArray token;
-        QList<QByteArray> parts; // empty, or one per seq
-        QList<qint64> seqs;
-    };
-    mutable QHash<QString, Parts> m_parts;
     // Small values (texts, booleans) are read on every string lookup; keep them in memory.
     // Byte strings are large and read rarely, so they always come from the database.
     mutable QHash<QString, std::optional<std::pair<Type, QByteArray>>> m_smallCache;
