@@ -47,7 +47,7 @@ private slots:
             });
         }
         started.acquire(blockers);
-        std::vector<std::atomic<int>> visits(size_t(count));
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(count));
         std::atomic<int> calls = 0;
         std::atomic<int> badRanges = 0;
         runInRanges(count, chunks, [&](int chunk, qsizetype from, qsizetype to) {
