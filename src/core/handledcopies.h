@@ -20,7 +20,8 @@ public:
     QString key() const { return m_key; }
     // The names recorded, with those still to be written.
     QStringList names() const;
-    // Records `names` as handled with the next save.
+    // Records `names` as handled with the next save (or at once when nothing else is
+    // unsaved), in the same transaction as the recovered lists.
     void mark(const QStringList &names);
     // The new value, when there is one to write.
     const std::optional<QByteArray> &toWrite() const { return m_toWrite; }
