@@ -2,6 +2,7 @@
 
 #include "note.h"
 #include "storedform.h"
+#include "storedparts.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -37,16 +38,9 @@ inline QList<Note> makeNotes(int count, quint32 seed = 42)
     return notes;
 }
 
-// `notes` in the stored form the note store leaves after a save: "[", note, ",", note, ..., "]",
-// one part each, for DefaultsStore::setDataParts.
+// `notes` in the stored form the note store leaves after a save, one part each, for
+// DefaultsStore::setDataParts.
 inline QList<QByteArray> storedParts(const QList<Note> &notes)
 {
-    QList<QByteArray> parts { "[" };
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (i)
-            parts.append(",");
-        parts.append(StoredForm::encode(notes[i]));
-    }
-    parts.append("]");
-    return parts;
+    return StoredParts::of(notes);
 }

@@ -4,6 +4,7 @@
 #include "localization.h"
 #include "note.h"
 #include "storedform.h"
+#include "storedparts.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,20 +37,16 @@ private:
     mutable std::unique_ptr<DefaultsStore> m_store;
 };
 
-// `notes` as the note store keeps them: the parts "[", note, ",", note, ..., "]", the part
-// of note i at 2 * i + 1. The note at `damaged` (when given) is kept without its category,
-// so that it does not decode.
+// `notes` as the note store keeps them (see StoredParts), the part of note i at 2 * i + 1.
+// The note at `damaged` (when given) is kept without its category, so that it does not decode.
 inline QList<QByteArray> storedParts(const QList<Note> &notes, qsizetype damaged = -1)
 {
-    QList<QByteArray> parts { "[" };
+    QList<QByteArray> elements;
     for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (i)
-            parts.append(",");
         QByteArray element = StoredForm::encode(notes[i]);
         if (i == damaged)
             element = element.left(element.indexOf(",\"category\"")) + "}";
-        parts.append(element);
+        elements.append(element);
     }
-    parts.append("]");
-    return parts;
+    return StoredParts::layout(elements);
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "backgroundnoteload.h"
 #include "defaultsstore.h"
+#include "handledcopies.h"
 #include "note.h"
+#include "notepartsdecoder.h"
 #include "notequery.h"
+#include "searchindex.h"
+#include "storedlist.h"
+#include "storedparts.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
-#include <QVarLengthArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -119,11 +124,8 @@ public:
     // have, and was neither recovered nor dismissed: a stored list found unreadable in this
     // run, a backup of one kept by an earlier run, or a damaged file set aside beside the
     // store. Known once the list is loaded; offered at every start until then handled.
-    bool notesUnreadable() const
-    {
-        return m_keptNotes.has_value() || !m_keptNoteBackups.isEmpty() || !m_keptFiles.isEmpty();
-    }
-    bool categoriesUnreadable() const { return m_keptCategories.has_value() || !m_keptCategoryBackups.isEmpty(); }
+    bool notesUnreadable() const { return m_notesList.hasKept() || !m_keptFiles.isEmpty(); }
+    bool categoriesUnreadable() const { return m_categoriesList.hasKept(); }
     // Reads the kept copies element by element (a damaged file byte by byte) and appends
     // every note and category that decodes on its own and is not already there, in stored
     // order, then saves. The kept copies stay where they are, recorded as recovered in the
@@ -163,78 +165,22 @@ signals:
     void recoveryChanged();
 
 private:
-    // What the search keeps of a note: folded copies of the title and body, each null when
-    // the text folds in place (see foldsInPlace()), and the case rules they were folded by
-    // (none before they are).
-    struct Derived
-    {
-        QString foldedTitle;
-        QString foldedContent;
-        std::optional<CaseRules> foldedBy;
-    };
-    // An undecodable value found under a key, kept until it is backed up.
-    struct Unreadable
-    {
-        int type;
-        QByteArray bytes; // empty when kept as its parts
-        QList<QByteArray> parts; // the stored parts, when the value was kept in parts
-
-        QByteArray joined() const;
-    };
-
-    // What is known of one stored list.
-    struct ListState
-    {
-        // Changed in memory since the last committed save.
-        bool unsaved = false;
-        // The stored value could not be read at all (not: could not be decoded); it must be
-        // read before this list may be written over it.
-        bool unread = false;
-    };
-
-    // The note's search texts, folded by `rules`.
-    const Derived &derived(int position, CaseRules rules) const;
-    static void fillFolded(Derived &d, const Note &note, CaseRules rules = NoteQuery::currentRules());
-    void prepareSearch();
-    bool saveList(const char *key, QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf,
-                  std::optional<Unreadable> &unreadable, bool offThread = false);
+    // The notes, with the rest of a background load added first: every change to the
+    // notes, and every save and load of them, works on the whole list through this.
+    QList<Note> &wholeList();
     // One write of the notes, on another thread when it is large; `changed` turns true when
     // the notes changed while it ran (from a nested event loop), so it did not save them all.
     bool writeNotesOnce(bool &changed);
-    // A backup key for `key` that no stored key has yet.
-    QString newBackupKey(const char *key) const;
     // Kept copies from earlier runs (and damaged files set aside) that are still to be
     // offered; run once the list is loaded.
     void findKeptNoteCopies();
     void findKeptCategoryCopies();
-    QStringList keptBackupsWithMore(const char *key, const QString &ownBackupKey, bool ofNotes,
-                                    const QStringList &handled) const;
-    QStringList handledCopies() const;
-    // Records `names` as handled with the next save (or at once when nothing else is
-    // unsaved), in the same transaction as the recovered lists.
-    void markHandled(const QStringList &names);
     QStringList takeKeptCopyNames();
     bool writeNotes();
     bool writeCategories();
     // Saves every list with unsaved changes; schedules a retry while any is left.
     void saveUnsaved();
     void updateStorageStatus();
-    template <typename T, typename Decode>
-    std::optional<QList<T>> readList(const char *key, Decode decode, std::optional<Unreadable> &unreadable,
-                                     std::optional<Unreadable> &kept, ListState &state,
-                                     std::optional<DefaultsStore::Stored> *decodedFrom = nullptr);
-    // What was read of the stored notes.
-    struct LoadedNotes
-    {
-        QList<Note> notes;
-        QList<Derived> derived;
-        QList<qint64> partIds; // see m_partIds; empty when not known
-        // The stored value, when it was read whole rather than note by note.
-        std::optional<DefaultsStore::Stored> whole;
-    };
-    // Checks stored parts batch by batch and decodes the notes in them.
-    class PartsDecoder;
-    struct BackgroundLoad;
     // The stored notes; nothing when nothing is to be loaded.
     std::optional<LoadedNotes> readNotes();
     // Rewrites a list of notes read whole (an older store's single value) as the parts
@@ -247,45 +193,26 @@ private:
     // The same, for the first batch alone when `firstOnly`: the rest join from the event
     // loop, after the first frame.
     void takeBatches(bool firstOnly);
-    // Waits for a background load to end and adds the rest of the notes.
-    void finishLoading();
+    // Ends a background load whose reader has ended: keeps what it read, or brings back
+    // the list from before it and loads as loadNotes() does.
+    void endLoad();
     void replaceNotes(LoadedNotes &&loaded);
-    // Keeps m_partIds in step with a note inserted at, or removed from, `position`.
-    void partInserted(qsizetype position);
-    void partRemoved(qsizetype position);
-    static qsizetype partCount(qsizetype notes);
-    void partIdsOutOfStep();
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
 
     DefaultsStore &m_defaults;
-    std::unique_ptr<BackgroundLoad> m_load;
+    HandledCopies m_handled;
+    StoredList m_notesList;
+    StoredList m_categoriesList;
+    std::unique_ptr<BackgroundNoteLoad> m_load;
     QList<Note> m_notes;
     QList<Category> m_categories;
-    mutable QList<Derived> m_derived; // parallel to m_notes
-    std::optional<Unreadable> m_unreadableNotes;
-    std::optional<Unreadable> m_unreadableCategories;
-    // Copies of unreadable stored lists, kept for recover() until it has run.
-    std::optional<Unreadable> m_keptNotes;
-    std::optional<Unreadable> m_keptCategories;
+    SearchIndex m_index; // parallel to m_notes
+    // The ids of the stored list's parts, in step with m_notes.
+    StoredParts m_parts;
     QString m_lastBackupKey;
-    // Where this run's kept copies were backed up, once they were, until handled.
-    QString m_keptNotesBackupKey;
-    QString m_keptCategoriesBackupKey;
-    // Kept copies from earlier runs still to offer: backup keys, and paths of damaged files.
-    QStringList m_keptNoteBackups;
-    QStringList m_keptCategoryBackups;
+    // Damaged files set aside beside the store that are still to offer.
     QStringList m_keptFiles;
-    bool m_keptNoteCopiesFound = false;
-    bool m_keptCategoryCopiesFound = false;
-    // The new value of handledCopiesKey, to be written with the next save.
-    std::optional<QByteArray> m_handledToWrite;
-    ListState m_notesState;
-    ListState m_categoriesState;
-    // The stored list is kept as the parts "[", note, ",", note, ..., "]": for each part,
-    // the id under which the defaults store keeps it while it is unchanged since the last
-    // save or load, else -1. Saves give unchanged notes by id alone.
-    QList<qint64> m_partIds { -1, -1 };
     QTimer m_retryTimer;
     int m_retryDelayMs = 0;
     int m_firstRetryDelayMs;
