@@ -23,7 +23,13 @@ QList<int> splitAcrossThreads(qsizetype count, Work work)
         return all;
     }
     QList<int> halves[2];
-    runInRanges(count, 2, [&](int half, qsizetype from, qsizetype to) { work(from, to, halves[half]); });
+    // Each half gathers into a list of its own, on its own thread's stack: the two lists'
+    // headers side by side would share a cache line between the threads.
+    runInRanges(count, 2, [&](int half, qsizetype from, qsizetype to) {
+        QList<int> out;
+        work(from, to, out);
+        halves[half] = std::move(out);
+    });
     halves[0].append(halves[1]);
     return halves[0];
 }
