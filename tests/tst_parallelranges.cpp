@@ -7,8 +7,8 @@
 #include <atomic>
 #include <vector>
 
-// Work cut into ranges over Qt's thread pool: every index is visited once, and a pool
-// that is busy with other work cannot keep the call from ending.
+// Work cut into ranges over several threads: every index is visited once, and Qt's thread
+// pool being busy with other work (a background decode) cannot keep the call from ending.
 class TestParallelRanges : public QObject
 {
     Q_OBJECT
@@ -34,8 +34,7 @@ private slots:
         QFETCH(qsizetype, count);
         QFETCH(int, chunks);
         QFETCH(bool, poolBusy);
-        // Every thread of the pool held until the work is done: the ranges given to the
-        // pool are run on the calling thread instead.
+        // Every thread of the pool held until the work is done: the pass runs all the same.
         QThreadPool *pool = QThreadPool::globalInstance();
         QSemaphore release;
         QSemaphore started;

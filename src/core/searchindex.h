@@ -11,7 +11,7 @@
 // What the search keeps beside the notes: for each note, folded copies of its title and
 // body, made when first needed (or ahead of the first search) and again whenever the case
 // rules of the query differ from those they were folded by. Kept parallel to the list of
-// notes by the store; a pass over many notes is shared with Qt's thread pool.
+// notes by the store; a pass over many notes is split across threads (runInRanges()).
 class SearchIndex
 {
 public:
