@@ -1,6 +1,7 @@
 #include "storedlist.h"
 
 #include "handledcopies.h"
+#include "partedvalues.h"
 #include "recoveryscan.h"
 
 #include <QDateTime>
@@ -36,16 +37,7 @@ void StoredList::keepUnreadable(DefaultsStore::Stored &&stored)
 
 QByteArray StoredList::Unreadable::joined() const
 {
-    if (parts.isEmpty())
-        return bytes;
-    qsizetype total = 0;
-    for (const QByteArray &part : parts)
-        total += part.size();
-    QByteArray whole;
-    whole.reserve(total);
-    for (const QByteArray &part : parts)
-        whole.append(part);
-    return whole;
+    return parts.isEmpty() ? bytes : PartedValues::joined(parts);
 }
 
 // The time of day in the key says when the value was found unreadable; two backups made
