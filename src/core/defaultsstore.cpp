@@ -265,6 +265,16 @@ bool DefaultsStore::upsert(const QString &key, Type type, const QByteArray &byte
     });
 }
 
+bool DefaultsStore::apply(const Write &w)
+{
+    if (!w.remove)
+        return upsert(w.key, w.type, w.bytes, false);
+    const QByteArray k = w.key.toUtf8();
+    if (!m_parted->removeAll(k))
+        return false;
+    return m_file->statements().remove.run([&](SqliteStatement &st) { st.bindText(1, k); });
+}
+
 // Starts a write transaction, first reopening the file for writing if the store could
 // not write before (a folder that became writable, space that was freed). Texts and
 // booleans still pending go into the same transaction.
@@ -338,7 +348,7 @@ void DefaultsStore::noteCommitted(const QList<Write> &writes)
         if (w.type == Type::Data)
             m_readKeys.insert(w.key, QByteArray());
         m_parted->forget(w.key);
-        if (w.type == Type::Data)
+        if (w.type == Type::Data || w.remove)
             m_smallCache.remove(w.key);
         else
             m_smallCache.insert(w.key, std::make_pair(w.type, w.bytes));
@@ -350,7 +360,7 @@ bool DefaultsStore::write(const QList<Write> &writes)
     bool ok = beginWrite(dataKeysOf(writes));
     if (ok) {
         for (const Write &w : writes) {
-            ok = upsert(w.key, w.type, w.bytes, false);
+            ok = apply(w);
             if (!ok)
                 break;
         }
@@ -404,46 +414,69 @@ bool DefaultsStore::setDataParts(const QString &key, const QList<QByteArray> &pa
 bool DefaultsStore::setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                                  const QList<Write> &alsoWrite)
 {
-    if (!beginWrite(QStringList { key } + dataKeysOf(alsoWrite)))
+    return setDataParts(QList<PartedWrite> { { key, &ids, bytesOf } }, alsoWrite);
+}
+
+bool DefaultsStore::setDataParts(const QList<PartedWrite> &values, const QList<Write> &alsoWrite)
+{
+    QStringList keys = dataKeysOf(alsoWrite);
+    for (const PartedWrite &v : values)
+        keys.prepend(v.key);
+    if (!beginWrite(keys))
         return false;
-    // The token stored beside the parts tells whether they are still the ones this store
-    // last wrote or read; any other writer (another connection, a plain write) changes or
-    // clears it.
-    int rc = SQLITE_OK;
-    const auto row = readRowOf(*m_file, key, &rc);
-    const bool incremental = row && row->parted && m_parted->knows(key, row->value);
     // Every write stores a new token, also an incremental one: another connection that
     // read these parts must not take them for its own after this write.
-    const QByteArray token = QUuid::createUuid().toRfc4122();
-
-    // A write that fails leaves `ids` half updated; it also forgets what is stored (in
-    // endWrite), so the next write writes every part and asks for every part's bytes.
-    bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-    ok = ok && m_parted->write(key, ids, bytesOf, incremental);
-    ok = ok && upsert(key, Type::Data, token, true);
+    QList<QByteArray> tokens;
+    bool ok = true;
+    for (const PartedWrite &v : values) {
+        // The token stored beside the parts tells whether they are still the ones this store
+        // last wrote or read; any other writer (another connection, a plain write) changes or
+        // clears it.
+        int rc = SQLITE_OK;
+        const auto row = readRowOf(*m_file, v.key, &rc);
+        const bool incremental = row && row->parted && m_parted->knows(v.key, row->value);
+        const QByteArray token = QUuid::createUuid().toRfc4122();
+        tokens.append(token);
+        // A write that fails leaves `ids` half updated; it also forgets what is stored (in
+        // endWrite), so the next write writes every part and asks for every part's bytes.
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        ok = ok && m_parted->write(v.key, *v.ids, v.bytesOf, incremental);
+        ok = ok && upsert(v.key, Type::Data, token, true);
+        if (!ok)
+            break;
+    }
     for (const Write &w : alsoWrite) {
         if (!ok)
             break;
-        ok = upsert(w.key, w.type, w.bytes, false);
+        ok = apply(w);
     }
     if (!endWrite(ok))
         return false;
     noteCommitted(alsoWrite);
-    m_readKeys.insert(key, QByteArray());
-    m_smallCache.remove(key);
-    m_parted->remember(key, PartedValues::Known { token, {}, ids });
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const PartedWrite &v = values[i];
+        m_readKeys.insert(v.key, QByteArray());
+        m_smallCache.remove(v.key);
+        m_parted->remember(v.key, PartedValues::Known { tokens[i], {}, *v.ids });
+    }
     for (const Write &w : alsoWrite)
         emit valueChanged(w.key);
-    emit valueChanged(key);
+    for (const PartedWrite &v : values)
+        emit valueChanged(v.key);
     return true;
 }
 
 bool DefaultsStore::setDataPartsOffThread(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                                           const QList<Write> &alsoWrite)
 {
+    return setDataPartsOffThread(QList<PartedWrite> { { key, &ids, bytesOf } }, alsoWrite);
+}
+
+bool DefaultsStore::setDataPartsOffThread(const QList<PartedWrite> &values, const QList<Write> &alsoWrite)
+{
     waitForOffThreadWrite();
     if (!QCoreApplication::instance() || QThread::currentThread() != thread())
-        return setDataParts(key, ids, bytesOf, alsoWrite);
+        return setDataParts(values, alsoWrite);
     bool ok = false;
     {
         // The write's own signals would reach this thread's receivers while it still runs;
@@ -451,7 +484,7 @@ bool DefaultsStore::setDataPartsOffThread(const QString &key, QList<qint64> &ids
         const QSignalBlocker blocker(this);
         QEventLoop loop;
         m_offThreadWriter = std::thread([&] {
-            ok = setDataParts(key, ids, bytesOf, alsoWrite);
+            ok = setDataParts(values, alsoWrite);
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         // Returns early when the application is told to quit; the write is waited for then.
@@ -462,7 +495,8 @@ bool DefaultsStore::setDataPartsOffThread(const QString &key, QList<qint64> &ids
     if (ok) {
         for (const Write &w : alsoWrite)
             emit valueChanged(w.key);
-        emit valueChanged(key);
+        for (const PartedWrite &v : values)
+            emit valueChanged(v.key);
     }
     return ok;
 }
@@ -540,6 +574,33 @@ bool DefaultsStore::setText(const QString &key, const QString &value)
 bool DefaultsStore::setBool(const QString &key, bool value)
 {
     return write({ { key, Type::Bool, value ? QByteArrayLiteral("1") : QByteArrayLiteral("0") } });
+}
+
+QStringList DefaultsStore::keys(const QString &prefix) const
+{
+    waitForOffThreadWrite();
+    QStringList result;
+    if (!m_file->canRead())
+        return result;
+    // Every key that starts with the prefix sorts from the prefix itself up to, not
+    // including, the prefix with its last byte one higher.
+    const QByteArray from = prefix.toUtf8();
+    QByteArray to = from;
+    while (!to.isEmpty() && quint8(to.back()) == 0xff)
+        to.chop(1);
+    if (!to.isEmpty())
+        to.back() = char(quint8(to.back()) + 1);
+    SqliteStatement stmt = m_file->connection().prepareKept(
+            to.isEmpty() ? "SELECT key FROM defaults WHERE key >= ?1 ORDER BY key"
+                         : "SELECT key FROM defaults WHERE key >= ?1 AND key < ?2 ORDER BY key");
+    if (!stmt)
+        return result;
+    stmt.bindText(1, from);
+    if (!to.isEmpty())
+        stmt.bindText(2, to);
+    while (stmt.step() == SQLITE_ROW)
+        result << QString::fromUtf8(stmt.columnText(0));
+    return result;
 }
 
 QStringList DefaultsStore::keys() const

@@ -101,6 +101,10 @@ public:
         QString key;
         Type type; // any type code may be written back, also one this version does not know
         QByteArray bytes;
+        // Removes the key (and its parts) instead of writing it.
+        bool remove = false;
+
+        static Write removal(const QString &key) { return Write { key, Type::Data, {}, true }; }
     };
     bool write(const QList<Write> &writes);
 
@@ -119,6 +123,14 @@ public:
     // part's bytes in memory. On success `ids` holds every part's id as now stored.
     bool setDataParts(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                       const QList<Write> &alsoWrite = {});
+    // The same for several keys in one transaction: each key's `ids` are updated as above.
+    struct PartedWrite
+    {
+        QString key;
+        QList<qint64> *ids;
+        PartBytes bytesOf;
+    };
+    bool setDataParts(const QList<PartedWrite> &values, const QList<Write> &alsoWrite = {});
 
     // The same write, done on another thread while this one runs a local event loop that
     // handles everything but user input (the window keeps drawing); it returns once the
@@ -128,6 +140,7 @@ public:
     // from this thread after it. Without a running application it is setDataParts().
     bool setDataPartsOffThread(const QString &key, QList<qint64> &ids, const PartBytes &bytesOf,
                                const QList<Write> &alsoWrite = {});
+    bool setDataPartsOffThread(const QList<PartedWrite> &values, const QList<Write> &alsoWrite = {});
 
     // How readParts() ended.
     enum class PartsRead {
@@ -166,6 +179,8 @@ public:
     bool retryPendingWrites();
 
     QStringList keys() const;
+    // The keys that start with `prefix`, in order, found through the key index alone.
+    QStringList keys(const QString &prefix) const;
 
 signals:
     void valueChanged(const QString &key);
@@ -180,6 +195,8 @@ private:
     bool beginWrite(const QStringList &keys);
     bool endWrite(bool ok);
     bool upsert(const QString &key, Type type, const QByteArray &bytes, bool parted);
+    // upsert(), or the removal of the key when the write is one.
+    bool apply(const Write &w);
     void noteCommitted(const QList<Write> &writes);
     void noteRead(const QString &key, const StoredRow *row) const;
     void reopenAfterReplacement();

@@ -5,11 +5,13 @@
 #include "handledcopies.h"
 #include "note.h"
 #include "notepartsdecoder.h"
+#include "notehistory.h"
 #include "notequery.h"
 #include "searchindex.h"
 #include "storedlist.h"
 #include "storedparts.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -44,6 +46,9 @@ class NoteStore : public QObject
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
     Q_PROPERTY(int loadingTotal READ loadingTotal NOTIFY loadingChanged)
+    Q_PROPERTY(int deletedCount READ deletedCount NOTIFY recentlyDeletedChanged)
+    Q_PROPERTY(int retentionDays READ retentionDays WRITE setRetentionDays NOTIFY retentionDaysChanged)
+    Q_PROPERTY(bool recentlyDeletedUnreadable READ recentlyDeletedUnreadable NOTIFY recoveryChanged)
 
 public:
     // What keeps changes from reaching the disk.
@@ -72,6 +77,62 @@ public:
     // Puts a deleted note back at `position` (clamped to the list) with its id and texts,
     // then saves. Refused (false) when a note with that id is already in the list.
     Q_INVOKABLE bool restoreNote(const Note &note, int position);
+    // Recently Deleted: every delete above keeps the notes it removes there, with the time
+    // and their position, in the transaction that removes them from the list, for
+    // retentionDays() days.
+    static constexpr const char *recentlyDeletedKey = "recentlyDeleted";
+    // The deleted notes, in the order they were deleted (newest last). Read from the store
+    // the first time anything needs them, not at start.
+    const QList<DeletedNote> &recentlyDeleted();
+    int deletedCount() { return int(recentlyDeleted().size()); }
+    // Puts the most recently deleted note with this id back where it stood (clamped to the
+    // list), with its id, texts and category, and takes it out of Recently Deleted, in one
+    // transaction. Returns its position in the list, or -1 when no deleted note has the id.
+    // A note with the same id already in the list makes it come back under a fresh id.
+    Q_INVOKABLE int restoreDeleted(const QUuid &id);
+    // Removes the most recently deleted note with this id from Recently Deleted for good,
+    // with its earlier versions; false when there is none.
+    Q_INVOKABLE bool deleteForever(const QUuid &id);
+    // Empties Recently Deleted for good; returns how many notes went.
+    Q_INVOKABLE int deleteAllForever();
+    // Whole days, rounded up, until a note deleted at `deletedAt` is removed for good (never
+    // more than retentionDays(), also for a deletion time ahead of the clock); -1 when
+    // deleted notes are never removed.
+    Q_INVOKABLE int daysLeft(const QDateTime &deletedAt) const;
+    // Whether the stored Recently Deleted could not be read: it is kept under a backup key
+    // before anything is written over it, and deleting goes on working.
+    bool recentlyDeletedUnreadable() const;
+
+    // How many days deleted notes and earlier versions are kept, under this key as text:
+    // a number of days, or "never". 30 when nothing is stored; 0 means never.
+    static constexpr const char *retentionKey = "recentlyDeletedDays";
+    static constexpr int defaultRetentionDays = 30;
+    int retentionDays() const;
+    void setRetentionDays(int days);
+    // Removes the deleted notes and earlier versions kept longer than retentionDays(), as
+    // a saved change like any other; returns how many deleted notes went. Runs once the
+    // list is loaded and once a day while the app runs; a clock set back never makes it
+    // remove anything early.
+    Q_INVOKABLE int removeExpired();
+
+    // Earlier versions: when a note's title, body or category changes, what it was before
+    // is kept under a key of its own (versionKeyPrefix, the note's id, the time), in the
+    // transaction of the change; at most one per note per versionIntervalMs of editing, the
+    // newest versionsPerNote per note, each for retentionDays().
+    static constexpr const char *versionKeyPrefix = "noteVersions.";
+    static constexpr int versionsPerNote = 20;
+    static constexpr qint64 versionIntervalMs = 10 * 60 * 1000;
+    // The kept versions of the note with this id, newest first.
+    Q_INVOKABLE QList<NoteVersion> versionsOf(const QUuid &id) const;
+    // Makes the version kept under `versionKey` the note's current title, body and category,
+    // keeping the current ones as an earlier version first (so the restore can be undone).
+    // False when the note or the version is not there or cannot be read.
+    Q_INVOKABLE bool restoreVersion(const QUuid &id, const QString &versionKey);
+
+    // The clock deletions, versions and expiry go by (UTC); tests move it.
+    void setClock(std::function<QDateTime()> now);
+    QDateTime now() const { return m_clock(); }
+
     // Position of the first note with this id, or -1.
     Q_INVOKABLE int indexOfNote(const QUuid &id) const;
 
@@ -163,6 +224,12 @@ signals:
     void savingChanged();
     void storageStatusChanged();
     void recoveryChanged();
+    // Recently Deleted changed; the finer signals come just before it.
+    void recentlyDeletedChanged();
+    void deletedNoteInserted(int index);
+    void deletedNotesRemoved(const QList<int> &ascendingIndexes);
+    void versionsChanged(const QUuid &noteId);
+    void retentionDaysChanged();
 
 private:
     // The notes, with the rest of a background load added first: every change to the

@@ -54,41 +54,50 @@ QString StoredList::newBackupKey() const
     return candidate;
 }
 
-bool StoredList::save(QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf, bool offThread, QString &backupKey)
+StoredList::SavePlan StoredList::plan()
 {
-    QList<DefaultsStore::Write> writes;
-    QString newBackup;
+    SavePlan plan;
     std::optional<QByteArray> handled = m_handled.toWrite();
-    bool backupHandled = false;
     if (m_unreadable) {
         // Never write over a stored list we could not read without keeping its bytes, in
         // the same transaction: both commit or neither does.
-        newBackup = newBackupKey();
-        writes.append({ newBackup, DefaultsStore::Type(m_unreadable->type), m_unreadable->joined() });
+        plan.newBackup = newBackupKey();
+        plan.writes.append({ plan.newBackup, DefaultsStore::Type(m_unreadable->type), m_unreadable->joined() });
         // Already recovered or dismissed: the backup is recorded as handled with it.
         if (!m_kept) {
-            handled = (m_handled.names() << newBackup).join(QLatin1Char('\n')).toUtf8();
-            backupHandled = true;
+            handled = (m_handled.names() << plan.newBackup).join(QLatin1Char('\n')).toUtf8();
+            plan.backupHandled = true;
         }
     }
     if (handled)
-        writes.append({ m_handled.key(), DefaultsStore::Type::Text, *handled });
+        plan.writes.append({ m_handled.key(), DefaultsStore::Type::Text, *handled });
+    return plan;
+}
+
+void StoredList::committed(const SavePlan &plan, QString &backupKey)
+{
+    m_handled.written();
+    if (m_unreadable) {
+        qCWarning(lcNoteStore, "the stored \"%s\" could not be read; its %lld bytes were kept under \"%s\"", m_key,
+                  qlonglong(plan.writes.front().bytes.size()), qPrintable(plan.newBackup));
+        backupKey = plan.newBackup;
+        if (!plan.backupHandled)
+            m_ownBackupKey = plan.newBackup;
+        m_unreadable.reset();
+    }
+}
+
+bool StoredList::save(QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf, bool offThread, QString &backupKey)
+{
+    const SavePlan planned = plan();
     const QString key = QString::fromLatin1(m_key);
-    const bool written = offThread ? m_defaults.setDataPartsOffThread(key, ids, bytesOf, writes)
-                                   : m_defaults.setDataParts(key, ids, bytesOf, writes);
+    const bool written = offThread ? m_defaults.setDataPartsOffThread(key, ids, bytesOf, planned.writes)
+                                   : m_defaults.setDataParts(key, ids, bytesOf, planned.writes);
     if (!written) {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again", m_key);
         return false;
     }
-    m_handled.written();
-    if (m_unreadable) {
-        qCWarning(lcNoteStore, "the stored \"%s\" could not be read; its %lld bytes were kept under \"%s\"", m_key,
-                  qlonglong(writes.front().bytes.size()), qPrintable(newBackup));
-        backupKey = newBackup;
-        if (!backupHandled)
-            m_ownBackupKey = newBackup;
-        m_unreadable.reset();
-    }
+    committed(planned, backupKey);
     return true;
 }
 
@@ -99,8 +108,8 @@ std::optional<QStringList> StoredList::lookForKeptBackups(const std::function<bo
     m_lookedForBackups = true;
     const QStringList handled = m_handled.names();
     const QString prefix = QString::fromLatin1(m_key) + QStringLiteral(".unreadable.");
-    for (const QString &stored : m_defaults.keys()) {
-        if (!stored.startsWith(prefix) || handled.contains(stored) || stored == m_ownBackupKey)
+    for (const QString &stored : m_defaults.keys(prefix)) {
+        if (handled.contains(stored) || stored == m_ownBackupKey)
             continue;
         const auto value = m_defaults.stored(stored);
         if (!value)

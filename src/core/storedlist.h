@@ -71,6 +71,17 @@ public:
     // transaction; on another thread when `offThread`. `backupKey` receives the key of a
     // backup that committed.
     bool save(QList<qint64> &ids, const DefaultsStore::PartBytes &bytesOf, bool offThread, QString &backupKey);
+    // The same save as one part of a larger transaction: plan() gives what must be written
+    // with the list (the backup, the handled copies' record), committed() takes note of a
+    // transaction that committed with it.
+    struct SavePlan
+    {
+        QList<DefaultsStore::Write> writes;
+        QString newBackup;
+        bool backupHandled = false;
+    };
+    SavePlan plan();
+    void committed(const SavePlan &plan, QString &backupKey);
 
     // Whether a copy of an unreadable stored value, or a backup from an earlier run, is
     // kept for recovery and neither recovered nor dismissed.

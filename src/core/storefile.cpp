@@ -431,11 +431,12 @@ int StoreFile::prepareStatements()
     m_statements.upsert = m_db.prepareKept("INSERT INTO defaults(key, type, value, parted) VALUES(?1, ?2, ?3, ?4) "
                                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
                                            "value = excluded.value, parted = excluded.parted");
+    m_statements.remove = m_db.prepareKept("DELETE FROM defaults WHERE key = ?1");
     m_statements.deleteParts = m_db.prepareKept("DELETE FROM parts WHERE key = ?1");
     m_statements.deletePart = m_db.prepareKept("DELETE FROM parts WHERE key = ?1 AND seq = ?2");
     m_statements.insertPart = m_db.prepareKept("INSERT INTO parts(key, seq, bytes) VALUES(?1, ?2, ?3)");
     m_statements.updatePart = m_db.prepareKept("UPDATE parts SET bytes = ?3 WHERE key = ?1 AND seq = ?2");
-    if (!m_statements.upsert || !m_statements.deleteParts || !m_statements.deletePart || !m_statements.insertPart
+    if (!m_statements.upsert || !m_statements.remove || !m_statements.deleteParts || !m_statements.deletePart || !m_statements.insertPart
         || !m_statements.updatePart) {
         m_writable = false;
         return m_db.errorCode();

@@ -22,6 +22,7 @@ struct StoreStatements
     SqliteStatement select;
     SqliteStatement selectParts;
     SqliteStatement upsert;
+    SqliteStatement remove;
     SqliteStatement deleteParts;
     SqliteStatement deletePart;
     SqliteStatement insertPart;
