@@ -321,6 +321,8 @@ bool NoteStore::writeNotesOnce(bool &changed)
     const bool ok = m_defaults.setDataPartsOffThread(values, alsoWrite);
     m_saving = false;
     emit savingChanged();
+    if (m_expiryDue)
+        QMetaObject::invokeMethod(this, &NoteStore::removeExpired, Qt::QueuedConnection);
     // Recently Deleted changes only with the notes (or with nothing else running).
     changed = m_notesVersion != version || m_deleted.size() != deletedCount;
     if (!changed && ok) {

@@ -320,4 +320,6 @@ private:
     std::function<QDateTime()> m_clock;
     QTimer m_expiryTimer;
     bool m_expiryScheduled = false;
+    // removeExpired() was asked for while a large save ran.
+    bool m_expiryDue = false;
 };

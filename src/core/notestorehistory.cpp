@@ -212,6 +212,13 @@ int NoteStore::deleteAllForever()
 
 int NoteStore::removeExpired()
 {
+    // Not from inside a large save's event loop: it would wait for that save to end. It
+    // runs once the save is over.
+    if (m_saving) {
+        m_expiryDue = true;
+        return 0;
+    }
+    m_expiryDue = false;
     const int days = retentionDays();
     if (days == 0 || !readRecentlyDeleted())
         return 0;
