@@ -167,6 +167,43 @@ private slots:
         QCOMPARE(decoded.value->front().note.category, custom);
     }
 
+    // A deleted note reads the same however a writer laid it out; what is not one fails.
+    void decodeDeleted_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("valid");
+        const QByteArray note = R"("id":"6F1C2A4E-0000-4000-8000-00000000ABCD","title":"t","content":"c","category":{"ideas":{}})";
+        QTest::newRow("as written") << "{" + note + R"(,"deletedAt":"2026-12-17T13:34:02.123Z","position":7})" << true;
+        QTest::newRow("keys first") << R"({"position":7,"deletedAt":"2026-12-17T13:34:02.123Z",)" + note + "}" << true;
+        QTest::newRow("spaces") << "{ " + note + R"( , "deletedAt" : "2026-12-17T13:34:02.123Z" , "position" : 7 })"
+                                << true;
+        QTest::newRow("time with offset") << "{" + note + R"(,"deletedAt":"2026-12-17T14:34:02.123+01:00","position":7})"
+                                          << true;
+        QTest::newRow("no time") << "{" + note + R"(,"position":7})" << false;
+        QTest::newRow("time not a time") << "{" + note + R"(,"deletedAt":"yesterday at noon, roughly","position":7})"
+                                         << false;
+        QTest::newRow("position a string") << "{" + note + R"(,"deletedAt":"2026-12-17T13:34:02.123Z","position":"7"})"
+                                           << false;
+        QTest::newRow("no category") << QByteArray(R"({"id":"6F1C2A4E-0000-4000-8000-00000000ABCD","title":"t",)"
+                                                   R"("content":"c","deletedAt":"2026-12-17T13:34:02.123Z","position":7})")
+                                     << false;
+    }
+    void decodeDeleted()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, valid);
+        const auto decoded = NoteHistoryForm::decodeDeleted(json);
+        QCOMPARE(decoded.ok(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(decoded.value->deletedAt, QDateTime(QDate(2026, 12, 17), QTime(13, 34, 2, 123), Qt::UTC));
+        QCOMPARE(decoded.value->position, 7);
+        QCOMPARE(decoded.value->note.category, Category::ideas());
+        QCOMPARE(NoteHistoryForm::encode(*decoded.value),
+                 StoredForm::encode(decoded.value->note).chopped(1)
+                     + R"(,"deletedAt":"2026-12-17T13:34:02.123Z","position":7})");
+    }
+
     void deleteNowAndDeleteAll()
     {
         addNotes(QStringLiteral("ABCD"));
