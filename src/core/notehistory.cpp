@@ -71,7 +71,11 @@ std::optional<QDateTime> parseTime(QStringView text)
     QDateTime time = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
-    return time.toUTC();
+    time = time.toUTC();
+    // Written back as four-digit years only.
+    if (time.date().year() < 1 || time.date().year() > 9999)
+        return std::nullopt;
+    return time;
 }
 
 QByteArray encode(const DeletedNote &deleted)
