@@ -429,6 +429,8 @@ private slots:
         addNotes(QStringLiteral("ABC"));
         store().deleteNote({ 0 });
         QSignalSpy reset(&restart(), &NoteStore::deletedNotesReset);
+        // The clean-up at start looks at the deletion times only, while nothing is to go.
+        QCOMPARE(store().removeExpired(), 0);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(store().deletedCount(), 1);
         QCOMPARE(reset.count(), 1);

@@ -141,6 +141,14 @@ DecodeResult<DeletedNote> decodeDeleted(QByteArrayView json)
     return result;
 }
 
+std::optional<QDateTime> deletedAtOf(QByteArrayView json)
+{
+    if (const auto tail = writtenTail(json))
+        return tail->first;
+    auto deleted = decodeDeleted(json);
+    return deleted.ok() ? std::optional<QDateTime>(deleted.value->deletedAt) : std::nullopt;
+}
+
 DecodeResult<QList<DeletedNote>> decodeDeletedList(QByteArrayView json)
 {
     DecodeResult<QList<DeletedNote>> result;

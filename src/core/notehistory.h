@@ -65,6 +65,10 @@ QByteArray encode(const DeletedNote &deleted);
 DecodeResult<DeletedNote> decodeDeleted(QByteArrayView json);
 DecodeResult<QList<DeletedNote>> decodeDeletedList(QByteArrayView json);
 
+// The deletion time of one element of Recently Deleted, read quickly when this app wrote it;
+// nothing when it does not decode.
+std::optional<QDateTime> deletedAtOf(QByteArrayView json);
+
 QByteArray encodeVersion(const Note &note, const QDateTime &savedAt);
 DecodeResult<Note> decodeVersion(QByteArrayView json);
 

@@ -227,12 +227,35 @@ int NoteStore::removeExpired()
     }
     m_expiryDue = false;
     const int days = retentionDays();
-    if (days == 0 || !readRecentlyDeleted())
+    if (days == 0)
         return 0;
     const QDateTime now = m_clock();
     // Kept for longer than the retention by the clock now; a time ahead of the clock is
     // never old, so a clock set back removes nothing early.
     const auto expired = [&](const QDateTime &since) { return since.msecsTo(now) > qint64(days) * dayMs; };
+    // Recently Deleted is read into memory only when something in it is to go: usually a
+    // look at the deletion times of its stored parts is all it takes.
+    if (!m_deletedRead) {
+        bool anyToGo = false;
+        StoredParts::Reader reader;
+        QList<QByteArrayView> elements;
+        const auto look = [&](const QList<QByteArrayView> &parts, const QList<qint64> &) {
+            if (!reader.take(parts, elements))
+                return !(anyToGo = true);
+            for (QByteArrayView element : std::as_const(elements)) {
+                const auto deletedAt = NoteHistoryForm::deletedAtOf(element);
+                if (!deletedAt || expired(*deletedAt))
+                    return !(anyToGo = true);
+            }
+            return true;
+        };
+        const auto read = m_defaults.readParts(QString::fromLatin1(recentlyDeletedKey), look);
+        // Absent stays absent; a value kept whole, or one that does not read, is read in full.
+        if (read == DefaultsStore::PartsRead::NotParted)
+            anyToGo = m_defaults.stored(QString::fromLatin1(recentlyDeletedKey), nullptr, false).has_value();
+        if (anyToGo && !readRecentlyDeleted())
+            return 0;
+    }
     QList<int> gone;
     QList<QUuid> goneIds;
     for (int i = 0; i < m_deleted.size(); ++i) {
