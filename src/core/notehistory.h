@@ -12,9 +12,9 @@
 struct DeletedNote
 {
     Q_GADGET
-    Q_PROPERTY(Note note MEMBER note)
-    Q_PROPERTY(QDateTime deletedAt MEMBER deletedAt)
-    Q_PROPERTY(int position MEMBER position)
+    Q_PROPERTY(Note note MEMBER note CONSTANT)
+    Q_PROPERTY(QDateTime deletedAt MEMBER deletedAt CONSTANT)
+    Q_PROPERTY(int position MEMBER position CONSTANT)
 
 public:
     Note note;
@@ -28,10 +28,10 @@ public:
 struct NoteVersion
 {
     Q_GADGET
-    Q_PROPERTY(QString key MEMBER key)
-    Q_PROPERTY(QDateTime savedAt MEMBER savedAt)
-    Q_PROPERTY(Note note MEMBER note)
-    Q_PROPERTY(bool readable MEMBER readable)
+    Q_PROPERTY(QString key MEMBER key CONSTANT)
+    Q_PROPERTY(QDateTime savedAt MEMBER savedAt CONSTANT)
+    Q_PROPERTY(Note note MEMBER note CONSTANT)
+    Q_PROPERTY(bool readable MEMBER readable CONSTANT)
 
 public:
     QString key; // the defaults key it is kept under

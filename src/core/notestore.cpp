@@ -37,7 +37,9 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
       m_categoriesList(defaults, categoriesKey, false, m_handled, [this] { emit recoveryChanged(); }),
       m_categories(Category::builtIns()),
       m_firstRetryDelayMs(firstRetryDelayMs),
-      m_longestRetryDelayMs(longestRetryDelayMs)
+      m_longestRetryDelayMs(longestRetryDelayMs),
+      m_deletedList(defaults, recentlyDeletedKey, true, m_handled, [this] { emit recoveryChanged(); }),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteStore::saveUnsaved);
@@ -54,7 +56,7 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     // from a file since replaced): read it again, keep what is only in memory after it, and
     // save the result, right after the write that found out.
     connect(&m_defaults, &DefaultsStore::valuesOutdated, this, [this](const QStringList &keys) {
-        for (StoredList *list : { &m_notesList, &m_categoriesList }) {
+        for (StoredList *list : { &m_notesList, &m_categoriesList, &m_deletedList }) {
             if (keys.contains(QLatin1String(list->key()))) {
                 list->unread = true;
                 list->unsaved = true;
@@ -64,8 +66,10 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
     });
     // Kept copies are compared with the whole list, so they are looked at once it is in.
     connect(this, &NoteStore::loadingChanged, this, [this] {
-        if (!isLoading())
+        if (!isLoading()) {
             findKeptNoteCopies();
+            scheduleExpiry();
+        }
     });
     // Whatever could not be saved yet gets one more try before the process ends.
     if (auto *app = QCoreApplication::instance())
@@ -114,6 +118,9 @@ void NoteStore::updateNote(const QUuid &id, const QString &title, const QString 
     if (position < 0)
         return;
     Note &note = notes[position];
+    if (note.title == title && note.content == content && note.category == category)
+        return;
+    keepVersion(note, false);
     note.title = title;
     note.content = content;
     note.category = category;
@@ -135,6 +142,13 @@ void NoteStore::deleteNote(const QSet<int> &positions)
     if (valid.isEmpty())
         return;
     std::sort(valid.begin(), valid.end());
+    valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
+    // Kept in Recently Deleted, saved in the same transaction as the removal.
+    const QDateTime now = m_clock();
+    QList<DeletedNote> deleted;
+    for (int p : valid)
+        deleted.append(DeletedNote { notes[p], now, p });
+    keepDeleted(std::move(deleted));
     // Remove from the back so the earlier positions stay valid.
     for (auto it = valid.crbegin(); it != valid.crend(); ++it) {
         notes.removeAt(*it);
@@ -224,42 +238,108 @@ bool NoteStore::writeNotesOnce(bool &changed)
     const QList<Note> &notes = wholeList();
     if (m_notesList.unread && !catchUpUnreadNotes())
         return false;
+    const bool withDeleted = m_deletedList.unsaved;
+    if (withDeleted && !readRecentlyDeleted())
+        return false;
+    const bool withNotes = m_notesList.unsaved;
     // The array is handed over as its parts (see StoredParts). Parts stored and unchanged
     // since the last save or load go by their id, so only changed notes are encoded and
     // written, and no note's stored bytes are kept in memory.
-    const qsizetype count = StoredParts::count(notes.size());
     m_parts.keepInStep(notes.size());
+    m_deletedParts.keepInStep(m_deleted.size());
     qsizetype units = 0;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
+    for (qsizetype i = 0; withNotes && i < notes.size(); ++i) {
         if (m_parts.ids()[StoredParts::partOf(i)] < 0)
             units += notes[i].title.size() + notes[i].content.size();
     }
-    const auto bytesFrom = [count](const QList<Note> &list) {
+    for (qsizetype i = 0; withDeleted && i < m_deleted.size(); ++i) {
+        if (m_deletedParts.ids()[StoredParts::partOf(i)] < 0)
+            units += m_deleted[i].note.title.size() + m_deleted[i].note.content.size();
+    }
+    const auto notesFrom = [](const QList<Note> &list) -> DefaultsStore::PartBytes {
+        const qsizetype count = StoredParts::count(list.size());
         return [&list, count](qsizetype index) {
             return StoredParts::part(index, count, [&list](qsizetype note) { return StoredForm::encode(list[note]); });
         };
     };
-    if (units < offThreadSaveUnits)
-        return m_notesList.save(m_parts.ids(), bytesFrom(notes), false, m_lastBackupKey);
+    const auto deletedFrom = [](const QList<DeletedNote> &list) -> DefaultsStore::PartBytes {
+        const qsizetype count = StoredParts::count(list.size());
+        return [&list, count](qsizetype index) {
+            return StoredParts::part(index, count,
+                                     [&list](qsizetype i) { return NoteHistoryForm::encode(list[i]); });
+        };
+    };
+    // Both lists go in one transaction with the versions queued, and with what each list
+    // must write beside it (the backup of a stored value that could not be read).
+    const StoredList::SavePlan notesPlan = withNotes ? m_notesList.plan() : StoredList::SavePlan();
+    const StoredList::SavePlan deletedPlan = withDeleted ? m_deletedList.plan() : StoredList::SavePlan();
+    const QList<DefaultsStore::Write> versionWrites = m_versionWrites;
+    QList<DefaultsStore::Write> alsoWrite = notesPlan.writes + deletedPlan.writes + versionWrites;
+    const auto committed = [&] {
+        if (withNotes)
+            m_notesList.committed(notesPlan, m_lastBackupKey);
+        if (withDeleted) {
+            m_deletedList.committed(deletedPlan, m_lastBackupKey);
+            m_deletedList.unsaved = false;
+        }
+        m_versionWrites.remove(0, std::min(m_versionWrites.size(), versionWrites.size()));
+    };
+    const auto failed = [] {
+        qCWarning(lcNoteStore, "could not save the notes; the change is kept in memory and will be saved again");
+        return false;
+    };
+    if (units < offThreadSaveUnits) {
+        QList<DefaultsStore::PartedWrite> values;
+        if (withNotes)
+            values.append({ QString::fromLatin1(notesKey), &m_parts.ids(), notesFrom(notes) });
+        if (withDeleted)
+            values.append({ QString::fromLatin1(recentlyDeletedKey), &m_deletedParts.ids(), deletedFrom(m_deleted) });
+        const bool ok = values.isEmpty() ? m_defaults.write(alsoWrite) : m_defaults.setDataParts(values, alsoWrite);
+        if (!ok)
+            return failed();
+        committed();
+        return true;
+    }
 
     // A large write is encoded and written on another thread while this one keeps drawing.
-    // That thread reads a copy of the list of its own (the notes' texts are shared, not
-    // copied), since the list may change meanwhile; such a change (a nested event loop
-    // runs) makes the ids written unfit for the list, so then every note is written again.
+    // That thread reads a copy of the lists of its own (the notes' texts are shared, not
+    // copied), since they may change meanwhile; such a change (a nested event loop runs)
+    // makes the ids written unfit for the lists, so then every note is written again.
     const QList<Note> copy(notes.cbegin(), notes.cend());
+    const QList<DeletedNote> deletedCopy(m_deleted.cbegin(), m_deleted.cend());
     QList<qint64> ids = m_parts.ids();
+    QList<qint64> deletedIds = m_deletedParts.ids();
+    QList<DefaultsStore::PartedWrite> values;
+    if (withNotes)
+        values.append({ QString::fromLatin1(notesKey), &ids, notesFrom(copy) });
+    if (withDeleted)
+        values.append({ QString::fromLatin1(recentlyDeletedKey), &deletedIds, deletedFrom(deletedCopy) });
     const quint64 version = m_notesVersion;
+    const qsizetype deletedCount = m_deleted.size();
     m_saving = true;
     emit savingChanged();
-    const bool ok = m_notesList.save(ids, bytesFrom(copy), true, m_lastBackupKey);
+    const bool ok = m_defaults.setDataPartsOffThread(values, alsoWrite);
     m_saving = false;
     emit savingChanged();
-    changed = m_notesVersion != version;
-    if (!changed && ok)
+    // Recently Deleted changes only with the notes (or with nothing else running).
+    changed = m_notesVersion != version || m_deleted.size() != deletedCount;
+    if (!changed && ok) {
         m_parts = StoredParts(std::move(ids));
-    else if (changed)
+        if (withDeleted)
+            m_deletedParts = StoredParts(std::move(deletedIds));
+    } else if (changed) {
         m_parts.forget(m_notes.size());
-    return ok;
+        m_deletedParts.forget(m_deleted.size());
+    }
+    if (!ok)
+        return failed();
+    committed();
+    if (changed) {
+        // What changed meanwhile is written again, with the notes.
+        m_notesList.unsaved = true;
+        m_deletedList.unsaved = true;
+    }
+    return true;
 }
 
 bool NoteStore::writeCategories()
@@ -295,7 +375,7 @@ void NoteStore::saveUnsaved()
         return;
     // One failed write is enough for this round: a busy file would only make the next
     // one wait as well.
-    bool ok = !m_notesList.unsaved || writeNotes();
+    bool ok = !(m_notesList.unsaved || m_deletedList.unsaved || !m_versionWrites.isEmpty()) || writeNotes();
     ok = ok && (!m_categoriesList.unsaved || writeCategories());
     if (ok && m_handled.toWrite()) {
         // Nothing else to save with it: written alone, and kept in force by the defaults
@@ -333,7 +413,8 @@ bool NoteStore::retrySaving()
 
 bool NoteStore::hasUnsavedChanges() const
 {
-    return m_notesList.unsaved || m_categoriesList.unsaved || m_defaults.hasPendingWrites();
+    return m_notesList.unsaved || m_categoriesList.unsaved || m_deletedList.unsaved || !m_versionWrites.isEmpty()
+           || m_defaults.hasPendingWrites();
 }
 
 NoteStore::StorageProblem NoteStore::storageProblem() const

@@ -228,6 +228,8 @@ signals:
     void recentlyDeletedChanged();
     void deletedNoteInserted(int index);
     void deletedNotesRemoved(const QList<int> &ascendingIndexes);
+    // The whole of Recently Deleted changed (it was read from the store).
+    void deletedNotesReset();
     void versionsChanged(const QUuid &noteId);
     void retentionDaysChanged();
 
@@ -266,6 +268,22 @@ private:
     void replaceNotes(LoadedNotes &&loaded);
     bool catchUpUnreadNotes();
     bool catchUpUnreadCategories();
+    // Reads Recently Deleted once (before anything first needs it); false while it cannot be
+    // read at all (file locked, I/O error).
+    bool readRecentlyDeleted();
+    // Keeps `deleted` in Recently Deleted (saved with the notes).
+    void keepDeleted(QList<DeletedNote> deleted);
+    void removeDeletedAt(const QList<int> &ascendingIndexes);
+    // The writes that keep `before` as an earlier version of its note now (nothing when one
+    // was kept less than versionIntervalMs ago, unless `always`), dropping the oldest over
+    // versionsPerNote; queued to go with the next save of the notes.
+    void keepVersion(const Note &before, bool always);
+    // The version keys of a note as they will be once the queued writes are saved, oldest first.
+    QStringList versionKeysOf(const QUuid &id) const;
+    // Queues the removal of every version of these notes that no note in the list has.
+    void dropVersionsOf(const QList<QUuid> &ids);
+    // Runs removeExpired() once after the first load, and then once a day.
+    void scheduleExpiry();
 
     DefaultsStore &m_defaults;
     HandledCopies m_handled;
@@ -291,4 +309,15 @@ private:
     bool m_saving = false;
     // Counts the changes to the notes (each one sends notesChanged).
     quint64 m_notesVersion = 0;
+
+    // Recently Deleted (see recentlyDeleted()), saved in the transaction of the notes.
+    StoredList m_deletedList;
+    QList<DeletedNote> m_deleted;
+    StoredParts m_deletedParts;
+    bool m_deletedRead = false;
+    // Earlier versions to write (and remove) with the next save of the notes, in order.
+    QList<DefaultsStore::Write> m_versionWrites;
+    std::function<QDateTime()> m_clock;
+    QTimer m_expiryTimer;
+    bool m_expiryScheduled = false;
 };
