@@ -115,7 +115,6 @@ Item {
                 y: header.height + 8
                 width: parent.width
                 visible: text.length > 0
-                height: visible ? implicitHeight : 0
                 text: row.excerpt
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadline
@@ -128,7 +127,8 @@ Item {
 
             Item {
                 id: facts
-                y: excerptText.y + excerptText.height + 8
+                // A note without a body takes no room for it.
+                y: excerptText.visible ? excerptText.y + excerptText.height + 8 : excerptText.y
                 width: parent.width
                 height: Math.max(badge.implicitHeight, daysText.implicitHeight)
 

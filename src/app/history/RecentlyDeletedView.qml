@@ -220,7 +220,7 @@ FormSheet {
                 // Nothing to list: say so, and for how long deleted notes are kept.
                 Column {
                     objectName: "emptyState"
-                    visible: list.count === 0
+                    visible: deletedModel.count === 0
                     anchors.centerIn: parent
                     width: parent.width - 4 * Theme.padding
                     spacing: Theme.spacing

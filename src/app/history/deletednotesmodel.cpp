@@ -42,6 +42,7 @@ void DeletedNotesModel::setStore(NoteStore *store)
     if (m_store) {
         m_connections << connect(m_store, &NoteStore::deletedNoteInserted, this, &DeletedNotesModel::onInserted)
                       << connect(m_store, &NoteStore::deletedNotesRemoved, this, &DeletedNotesModel::onRemoved)
+                      << connect(m_store, &NoteStore::deletedNotesReset, this, &DeletedNotesModel::resetRows)
                       << connect(m_store, &NoteStore::recentlyDeletedChanged, this, &DeletedNotesModel::onChanged)
                       // The days left follow the number of days deleted notes are kept.
                       << connect(m_store, &NoteStore::retentionDaysChanged, this,
