@@ -547,6 +547,81 @@ private slots:
         QVERIFY(!store.text(QStringLiteral("notes")));
     }
 
+    // Several values in parts, plain writes and removals commit in one transaction: all of
+    // them or, when the disk fails, none; unchanged parts go by id on the next write.
+    void severalPartedValuesInOneTransaction_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("commits") << false;
+        QTest::newRow("disk full: none of it") << true;
+    }
+    void severalPartedValuesInOneTransaction()
+    {
+        QFETCH(bool, fail);
+        const QString path = file("several.sqlite3");
+        QFile::remove(path);
+        DefaultsStore store(path);
+        QVERIFY(store.setDataParts(QStringLiteral("notes"), { "[", "1", ",", "2", "]" }));
+        QVERIFY(store.setData(QStringLiteral("gone"), "x"));
+        QList<qint64> notes = { -1, -1, -1 };
+        QList<qint64> deleted = { -1, -1, -1 };
+        QList<QByteArray> asked;
+        const auto bytes = [&](const QList<QByteArray> &parts) {
+            return [&asked, parts](qsizetype i) {
+                asked << parts[i];
+                return parts[i];
+            };
+        };
+        std::unique_ptr<FaultyVfs::FailingWrites> failing;
+        if (fail) {
+            failing = std::make_unique<FaultyVfs::FailingWrites>(SQLITE_FULL);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".")));
+        }
+        const bool ok = store.setDataParts(
+            QList<DefaultsStore::PartedWrite> { { QStringLiteral("notes"), &notes, bytes({ "[", "1", "]" }) },
+                                                { QStringLiteral("deleted"), &deleted, bytes({ "[", "2", "]" }) } },
+            { DefaultsStore::Write::removal(QStringLiteral("gone")),
+              { QStringLiteral("extra"), DefaultsStore::Type::Text, "t" } });
+        QCOMPARE(ok, !fail);
+        failing.reset();
+        DefaultsStore other(path);
+        QCOMPARE(other.data(QStringLiteral("notes")), fail ? QByteArray("[1,2]") : QByteArray("[1]"));
+        QCOMPARE(other.data(QStringLiteral("deleted")).has_value(), !fail);
+        QCOMPARE(other.data(QStringLiteral("gone")).has_value(), fail);
+        QCOMPARE(other.text(QStringLiteral("extra")).has_value(), !fail);
+        if (fail)
+            return;
+        QCOMPARE(other.data(QStringLiteral("deleted")), QByteArray("[2]"));
+        // Appending to the one value asks only for its new parts.
+        asked.clear();
+        deleted = { deleted[0], deleted[1], -1, -1, deleted[2] };
+        QVERIFY(store.setDataParts(QList<DefaultsStore::PartedWrite> {
+            { QStringLiteral("deleted"), &deleted, bytes({ "[", "2", ",", "3", "]" }) } }));
+        QCOMPARE(asked, QList<QByteArray>({ ",", "3" }));
+        QCOMPARE(DefaultsStore(path).data(QStringLiteral("deleted")), QByteArray("[2,3]"));
+    }
+
+    // Keys by prefix come from the key index, in order, whatever else is stored.
+    void keysByPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("versions of one note") << QStringLiteral("v.A.") << QStringList { "v.A.1", "v.A.2" };
+        QTest::newRow("all versions") << QStringLiteral("v.") << QStringList { "v.A.1", "v.A.2", "v.B.1" };
+        QTest::newRow("none") << QStringLiteral("w") << QStringList();
+        QTest::newRow("everything") << QString() << QStringList { "notes", "v.A.1", "v.A.2", "v.B.1", "v/", "vz" };
+        QTest::newRow("not a pattern") << QStringLiteral("v%") << QStringList();
+    }
+    void keysByPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, expected);
+        DefaultsStore store(file("prefix.sqlite3"));
+        for (const char *key : { "vz", "v.B.1", "v.A.2", "notes", "v/", "v.A.1" })
+            QVERIFY(store.setData(QString::fromLatin1(key), "x"));
+        QCOMPARE(store.keys(prefix), expected);
+    }
+
     // A file from the first layout (no `parted` column) opens, keeps its values and takes
     // parted writes.
     void opensAFileFromTheFirstLayout()

@@ -207,7 +207,10 @@ private slots:
         const Note gone = store.notes()[deleted];
         QVERIFY(store.deleteNoteWithId(gone.id));
         QSignalSpy inserted(&store, &NoteStore::noteInserted);
+        QCOMPARE(store.deletedCount(), 1);
         QVERIFY(store.restoreNote(gone, position));
+        // Back in the list, so no longer in Recently Deleted.
+        QCOMPARE(store.deletedCount(), 0);
         QCOMPARE(titles(store.notes()), after);
         QCOMPARE(titles(storedNotes()), after);
         const int at = store.indexOfNote(gone.id);

@@ -16,12 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -502,11 +504,23 @@ struct Expected
     QList<Note> notes;
     std::optional<QList<Category>> categories; // nothing: the key is absent
     bool backup = false; // the unreadable value kept under "notes.unreadable.<time>"
+    // Recently Deleted, in the order of deletion: every note is in exactly one of the lists.
+    QList<Note> deleted;
+    // How many earlier versions each note has (a key per version).
+    QHash<QUuid, int> versions;
 };
 
 const QString notesKey = QStringLiteral("notes");
 const QString categoriesKey = QStringLiteral("categories");
 const QString backupPrefix = QStringLiteral("notes.unreadable.");
+
+// A clock that moves 11 minutes with every reading, so that every change of a note keeps an
+// earlier version (one is kept per 10 minutes of editing) and none expires within a round.
+std::function<QDateTime()> steppingClock()
+{
+    auto now = std::make_shared<QDateTime>(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    return [now] { return *now = now->addSecs(11 * 60); };
+}
 
 // Texts with what the stored form has to escape or carry: quotes, backslashes, control
 // characters, Cyrillic, CJK, characters outside the BMP.
@@ -592,6 +606,34 @@ QString difference(const Expected &expected, DefaultsStore &store, const NoteSto
                         .arg(expected.categories->size())
                         .arg(loaded.categories().size())
                         .arg(QString::fromUtf8(categories->second));
+    }
+
+    // Recently Deleted, read back by the note store from what is stored.
+    NoteStore &reader = const_cast<NoteStore &>(loaded);
+    const QList<DeletedNote> &deleted = reader.recentlyDeleted();
+    if (deleted.size() != expected.deleted.size()) {
+        problems << QStringLiteral("Recently Deleted should hold %1 notes, holds %2")
+                        .arg(expected.deleted.size())
+                        .arg(deleted.size());
+    } else {
+        for (qsizetype i = 0; i < deleted.size(); ++i) {
+            const Note &e = expected.deleted[i];
+            const Note &f = deleted[i].note;
+            if (e.id != f.id || e.title != f.title || e.content != f.content || e.category != f.category) {
+                problems << QStringLiteral("deleted note %1 should be %2, is %3").arg(i).arg(noteText(e), noteText(f));
+                break;
+            }
+        }
+    }
+    for (auto it = expected.versions.cbegin(); it != expected.versions.cend(); ++it) {
+        const qsizetype found = reader.versionsOf(it.key()).size();
+        if (found != it.value()) {
+            problems << QStringLiteral("note %1 should have %2 earlier versions, has %3")
+                            .arg(it.key().toString(QUuid::WithoutBraces))
+                            .arg(it.value())
+                            .arg(found);
+            break;
+        }
     }
 
     QStringList backups;
@@ -711,7 +753,9 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
             next.notesValue = Expected::NotesValue::Unreadable;
             finished(next, defaults->setData(notesKey, unreadable));
         }
+        const auto clock = steppingClock();
         auto store = std::make_unique<NoteStore>(*defaults);
+        store->setClock(clock);
         store->loadNotes();
         store->loadCategories();
         // Once the power is off, two more operations run on the dead machine: they must
@@ -720,9 +764,12 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
         for (int k = 0; k < operations && afterCut < 2; ++k) {
             afterCut += vfs.isCut() ? 1 : 0;
             Expected next = states.last();
-            enum { Add, Update, Delete, AddCategory, Restart } op;
+            enum { Add, Update, Delete, RestoreDeleted, AddCategory, Restart } op;
             const int kind = int(random.bounded(100));
-            op = kind < 35 ? Add : kind < 60 ? Update : kind < 75 ? Delete : kind < 90 ? AddCategory : Restart;
+            op = kind < 30 ? Add : kind < 52 ? Update : kind < 67 ? Delete : kind < 77 ? RestoreDeleted
+                : kind < 90 ? AddCategory : Restart;
+            if (op == RestoreDeleted && next.deleted.isEmpty())
+                op = Delete;
             if ((op == Update || op == Delete) && next.notes.isEmpty())
                 op = Add;
             if (outsideOpener && k == 1)
@@ -731,7 +778,7 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
                 openFromAnotherProcess(path);
             if (op == Restart && vfs.isCut())
                 break;
-            const bool savesNotes = op == Add || op == Update || op == Delete;
+            const bool savesNotes = op == Add || op == Update || op == Delete || op == RestoreDeleted;
             if (k == cut.operation
                 || (cut.operation == Cut::FirstNotesSave && savesNotes
                     && next.notesValue != Expected::NotesValue::List))
@@ -752,14 +799,22 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
             } else if (op == Update) {
                 const int i = int(random.bounded(int(next.notes.size())));
                 Note &note = next.notes[i];
+                const Note before = note;
                 note.title = randomText(random, 3);
                 note.content = randomText(random, 12);
                 note.category = randomCategory(random, next);
                 store->updateNote(note.id, note.title, note.content, note.category);
+                if (before.title != note.title || before.content != note.content || before.category != note.category)
+                    next.versions[note.id] = std::min(next.versions.value(note.id) + 1, NoteStore::versionsPerNote);
             } else if (op == Delete) {
                 const int i = int(random.bounded(int(next.notes.size())));
                 store->deleteNoteWithId(next.notes[i].id);
-                next.notes.removeAt(i);
+                next.deleted.append(next.notes.takeAt(i));
+            } else if (op == RestoreDeleted) {
+                const int i = int(random.bounded(int(next.deleted.size())));
+                const Note back = next.deleted.takeAt(i);
+                const int position = store->restoreDeleted(back.id);
+                next.notes.insert(std::clamp(position, 0, int(next.notes.size())), back);
             } else if (op == AddCategory) {
                 const Category category = Category::custom(CustomCategory(
                     randomText(random, 2), QStringLiteral("leaf.fill"),
@@ -777,6 +832,7 @@ RoundResult runRound(PowerCutVfs &vfs, QRandomGenerator &random, Loss loss, bool
                     break;
                 defaults = std::make_unique<DefaultsStore>(path);
                 store = std::make_unique<NoteStore>(*defaults);
+                store->setClock(clock);
                 store->loadNotes();
                 store->loadCategories();
                 if (outsideOpener && !vfs.isCut())

@@ -71,7 +71,11 @@ std::optional<QDateTime> parseTime(QStringView text)
     QDateTime time = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
-    return time.toUTC();
+    time = time.toUTC();
+    // Written back as four-digit years only.
+    if (time.date().year() < 1 || time.date().year() > 9999)
+        return std::nullopt;
+    return time;
 }
 
 QByteArray encode(const DeletedNote &deleted)
@@ -80,12 +84,46 @@ QByteArray encode(const DeletedNote &deleted)
                                           + QByteArray::number(deleted.position));
 }
 
+namespace {
+
+// The two keys as this app writes them, last in the object: read without a second parse.
+std::optional<std::pair<QDateTime, int>> writtenTail(QByteArrayView json)
+{
+    static const QByteArrayView key(",\"deletedAt\":\"");
+    static const QByteArrayView between("\",\"position\":");
+    const qsizetype tail = json.size() - (key.size() + 24 + between.size() + 2);
+    if (tail < 0 || !json.endsWith('}'))
+        return std::nullopt;
+    // The time has exactly 24 characters; the position at most 10 digits.
+    for (qsizetype at = std::max<qsizetype>(0, tail - 9); at <= tail; ++at) {
+        if (json.sliced(at, key.size()) != key)
+            continue;
+        const QByteArrayView time = json.sliced(at + key.size(), 24);
+        if (json.sliced(at + key.size() + 24, between.size()) != between)
+            return std::nullopt;
+        const QByteArrayView digits = json.sliced(at + key.size() + 24 + between.size()).chopped(1);
+        bool ok = false;
+        const int position = digits.toInt(&ok);
+        const auto parsed = parseTime(QString::fromLatin1(time));
+        if (!ok || position < 0 || !parsed || digits.startsWith('+'))
+            return std::nullopt;
+        return std::make_pair(*parsed, position);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 DecodeResult<DeletedNote> decodeDeleted(QByteArrayView json)
 {
     DecodeResult<DeletedNote> result;
     auto note = StoredForm::decodeNote(json);
     if (!note.ok()) {
         result.error = note.error;
+        return result;
+    }
+    if (const auto tail = writtenTail(json)) {
+        result.value = DeletedNote { std::move(*note.value), tail->first, tail->second };
         return result;
     }
     const auto object = objectOf(json, result.error);

@@ -62,6 +62,12 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
                 list->unsaved = true;
             }
         }
+        // Earlier versions are only ever added or removed whole: read again, so that the
+        // store lets them be removed.
+        for (const QString &key : keys) {
+            if (key.startsWith(QLatin1String(versionKeyPrefix)))
+                m_defaults.stored(key);
+        }
         QMetaObject::invokeMethod(this, &NoteStore::saveUnsaved, Qt::QueuedConnection);
     });
     // Kept copies are compared with the whole list, so they are looked at once it is in.
@@ -176,6 +182,14 @@ bool NoteStore::restoreNote(const Note &note, int position)
     if (note.id.isNull() || indexOfNote(note.id) >= 0)
         return false;
     position = std::clamp(position, 0, int(notes.size()));
+    // A note never is both in the list and in Recently Deleted.
+    readRecentlyDeleted();
+    for (qsizetype i = m_deleted.size() - 1; i >= 0; --i) {
+        if (m_deleted[i].note.id == note.id) {
+            removeDeletedAt({ int(i) });
+            break;
+        }
+    }
     notes.insert(position, note);
     m_index.insert(position);
     m_parts.inserted(position, notes.size());
@@ -239,6 +253,10 @@ bool NoteStore::writeNotesOnce(bool &changed)
     if (m_notesList.unread && !catchUpUnreadNotes())
         return false;
     const bool withDeleted = m_deletedList.unsaved;
+    // Read again first when what was read is not what is stored now; kept entries are
+    // added to what is.
+    if (withDeleted && m_deletedList.unread)
+        m_deletedRead = false;
     if (withDeleted && !readRecentlyDeleted())
         return false;
     const bool withNotes = m_notesList.unsaved;
@@ -321,6 +339,8 @@ bool NoteStore::writeNotesOnce(bool &changed)
     const bool ok = m_defaults.setDataPartsOffThread(values, alsoWrite);
     m_saving = false;
     emit savingChanged();
+    if (m_expiryDue)
+        QMetaObject::invokeMethod(this, &NoteStore::removeExpired, Qt::QueuedConnection);
     // Recently Deleted changes only with the notes (or with nothing else running).
     changed = m_notesVersion != version || m_deleted.size() != deletedCount;
     if (!changed && ok) {

@@ -75,7 +75,8 @@ public:
     // Removes the first note with this id; returns whether one was found.
     Q_INVOKABLE bool deleteNoteWithId(const QUuid &id);
     // Puts a deleted note back at `position` (clamped to the list) with its id and texts,
-    // then saves. Refused (false) when a note with that id is already in the list.
+    // taking it out of Recently Deleted, then saves. Refused (false) when a note with that id
+    // is already in the list.
     Q_INVOKABLE bool restoreNote(const Note &note, int position);
     // Recently Deleted: every delete above keeps the notes it removes there, with the time
     // and their position, in the transaction that removes them from the list, for
@@ -320,4 +321,6 @@ private:
     std::function<QDateTime()> m_clock;
     QTimer m_expiryTimer;
     bool m_expiryScheduled = false;
+    // removeExpired() was asked for while a large save ran.
+    bool m_expiryDue = false;
 };

@@ -101,8 +101,15 @@ bool NoteStore::readRecentlyDeleted()
     }
     m_deletedRead = true;
     if (!m_deleted.isEmpty()) {
-        // Deleted while the stored list could not be read: they follow the stored ones.
-        stored += m_deleted;
+        // Deleted while the stored list could not be read, or since it was read from what
+        // turned out not to be the file's current state: they follow the stored ones.
+        for (const DeletedNote &d : std::as_const(m_deleted)) {
+            const bool there = std::any_of(stored.cbegin(), stored.cend(), [&](const DeletedNote &s) {
+                return s.note.id == d.note.id && s.deletedAt == d.deletedAt;
+            });
+            if (!there)
+                stored.append(d);
+        }
         m_deletedParts.forget(stored.size());
         m_deletedList.unsaved = true;
     }
@@ -212,6 +219,13 @@ int NoteStore::deleteAllForever()
 
 int NoteStore::removeExpired()
 {
+    // Not from inside a large save's event loop: it would wait for that save to end. It
+    // runs once the save is over.
+    if (m_saving) {
+        m_expiryDue = true;
+        return 0;
+    }
+    m_expiryDue = false;
     const int days = retentionDays();
     if (days == 0 || !readRecentlyDeleted())
         return 0;

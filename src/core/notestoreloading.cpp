@@ -220,6 +220,7 @@ void NoteStore::loadNotes()
         }
     }
     findKeptNoteCopies();
+    scheduleExpiry();
 }
 
 // Takes a list read from the store; every note's search texts are prepared before the
