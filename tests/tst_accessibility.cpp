@@ -194,6 +194,18 @@ void tst_Accessibility::open(const QString &screen)
         m_home->setProperty("isAddingNote", true);
     } else if (screen == QLatin1String("add category")) {
         m_home->setProperty("isAddingCategory", true);
+    } else if (screen == QLatin1String("recently deleted")) {
+        NoteStore *store = QQmlProperty::read(m_home, QStringLiteral("noteStore")).value<NoteStore *>();
+        QVERIFY(store);
+        QVERIFY(store->deleteNoteWithId(store->notes().first().id));
+        m_home->setProperty("isShowingRecentlyDeleted", true);
+    } else if (screen == QLatin1String("earlier versions")) {
+        NoteStore *store = QQmlProperty::read(m_home, QStringLiteral("noteStore")).value<NoteStore *>();
+        QVERIFY(store);
+        const Note first = store->notes().first();
+        store->updateNote(first.id, QStringLiteral("Shopping"), QStringLiteral("Bread"), first.category);
+        m_home->setProperty("selectedNote", QVariant::fromValue(store->notes().first()));
+        m_home->setProperty("isShowingVersions", true);
     } else if (screen == QLatin1String("menu")) {
         QTRY_VERIFY(find(QAccessible::Button, QStringLiteral("More")));
         QVERIFY(press(QAccessible::Button, QStringLiteral("More"), QAccessibleActionInterface::pressAction()));
@@ -228,6 +240,25 @@ void tst_Accessibility::screens_data()
         { "Heading", "Groceries" },
         { "StaticText", "Milk, eggs" },
         { "Button", "Edit" },
+        { "Button", "Earlier Versions", "unavailable" },
+    };
+    QTest::newRow("recently deleted") << QStringLiteral("recently deleted") << Expected{
+        { "Dialog", "Recently Deleted" },
+        { "Heading", "Recently Deleted" },
+        { "Button", "Delete All" },
+        { "EditableText", "Search" },
+        { "List", "1 deleted note" },
+        { "ListItem", "Groceries", "Milk, eggs\n30 days left" },
+        { "Button", "Restore note Groceries" },
+        { "Button", "Delete note Groceries now" },
+        { "AlertMessage", "1 deleted note" },
+    };
+    QTest::newRow("earlier versions") << QStringLiteral("earlier versions") << Expected{
+        { "Dialog", "Earlier Versions" },
+        { "Heading", "Earlier Versions" },
+        { "Button", "Restore This Version" },
+        { "Heading", "Groceries" },
+        { "StaticText", "Milk, eggs" },
     };
     QTest::newRow("add note") << QStringLiteral("add note") << Expected{
         { "Dialog", "New Note" },
@@ -258,6 +289,7 @@ void tst_Accessibility::screens_data()
         { "Dialog", "More" },
         { "Button", "Add Note" },
         { "Button", "Add Category" },
+        { "Button", "Recently Deleted" },
     };
 }
 
@@ -325,6 +357,12 @@ void tst_Accessibility::press_data()
     QTest::newRow("cancel") << "add note" << "Button" << "Cancel" << press << "isAddingNote" << "false";
     QTest::newRow("disabled save") << "add note" << "Button" << "Save" << press << "isAddingNote" << "true";
     QTest::newRow("edit") << "detail" << "Button" << "Edit" << press << "selectedNote.title" << "Groceries";
+    QTest::newRow("restore deleted") << "recently deleted" << "Button" << "Restore note Groceries" << press
+                                     << "noteStore.noteCount" << "4";
+    QTest::newRow("delete all asks") << "recently deleted" << "Button" << "Delete All" << press
+                                     << "noteStore.deletedCount" << "1";
+    QTest::newRow("restore version") << "earlier versions" << "Button" << "Restore This Version" << press
+                                     << "isShowingVersions" << "false";
 }
 
 void tst_Accessibility::press()

@@ -2,9 +2,11 @@
 
 // Core types made visible to QML under the Plovi module: the store as a type QML cannot make
 // (for its enums and properties; the app's one store comes from AppData), the records as
-// value types (note, category, customCategory), and their lists as sequences.
+// value types (note, category, customCategory, deletedNote, noteVersion), and their lists as
+// sequences.
 #include "color.h"
 #include "note.h"
+#include "notehistory.h"
 #include "notestore.h"
 
 #include <QList>
@@ -60,4 +62,26 @@ struct NoteListForeign
     QML_FOREIGN(QList<Note>)
     QML_ANONYMOUS
     QML_SEQUENTIAL_CONTAINER(Note)
+};
+
+struct DeletedNoteForeign
+{
+    Q_GADGET
+    QML_FOREIGN(DeletedNote)
+    QML_VALUE_TYPE(deletedNote)
+};
+
+struct NoteVersionForeign
+{
+    Q_GADGET
+    QML_FOREIGN(NoteVersion)
+    QML_VALUE_TYPE(noteVersion)
+};
+
+struct NoteVersionListForeign
+{
+    Q_GADGET
+    QML_FOREIGN(QList<NoteVersion>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(NoteVersion)
 };

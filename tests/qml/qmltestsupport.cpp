@@ -34,6 +34,11 @@ void TestSupport::resetDefaults(bool isFirstLaunch)
     appData().restartNoteStore();
     DefaultsStore &d = appData().defaults();
     d.setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes({}));
+    QList<DefaultsStore::Write> history { DefaultsStore::Write::removal(QString::fromLatin1(NoteStore::recentlyDeletedKey)),
+                                          DefaultsStore::Write::removal(QString::fromLatin1(NoteStore::retentionKey)) };
+    for (const QString &key : d.keys(QString::fromLatin1(NoteStore::versionKeyPrefix)))
+        history.append(DefaultsStore::Write::removal(key));
+    d.write(history);
     d.setData(QString::fromLatin1(NoteStore::categoriesKey), StoredForm::encodeCategories(Category::builtIns()));
     d.setBool(QStringLiteral("isFirstLaunch"), isFirstLaunch);
     setLanguage(QStringLiteral("en"));
@@ -127,4 +132,21 @@ void TestSupport::storeManyNotes(int count)
     }
     parts.append("]");
     appData().defaults().setDataParts(QString::fromLatin1(NoteStore::notesKey), parts);
+}
+
+void TestSupport::setClock(NoteStore *store, const QDateTime &time)
+{
+    if (!store)
+        return;
+    if (!time.isValid()) {
+        store->setClock({});
+        return;
+    }
+    *m_now = time.toUTC();
+    store->setClock([now = m_now] { return *now; });
+}
+
+void TestSupport::advanceClock(int minutes)
+{
+    *m_now = m_now->addSecs(qint64(minutes) * 60);
 }

@@ -5,6 +5,7 @@
 class AppData;
 class NoteStore;
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -28,8 +29,8 @@ public:
     // Made on first use.
     QString screenshotDir() const;
 
-    // Empties the stored notes, stores the four built-in categories and the given
-    // first-launch flag, and selects English; AppData.noteStore is then a fresh store, as at
+    // Empties the stored notes, Recently Deleted and earlier versions, stores the four
+    // built-in categories and the given first-launch flag, and selects English; AppData.noteStore is then a fresh store, as at
     // a new start of the app (what the one before held only in memory is gone).
     Q_INVOKABLE void resetDefaults(bool isFirstLaunch = false);
     // A note store of its own on the same defaults store, as another run of the app has:
@@ -56,6 +57,11 @@ public:
     // Stores `count` notes in parts, as the app leaves them, in one write: titled "note <i>",
     // with 600-character bodies, in Work when i is odd and Personal otherwise.
     Q_INVOKABLE void storeManyNotes(int count);
+    // Sets the clock of `store` (deletions, versions, days left go by it) to `time`, where
+    // it stays until moved again; a null time gives it the real clock back.
+    Q_INVOKABLE void setClock(NoteStore *store, const QDateTime &time);
+    // Moves the clock set by setClock() on by `minutes` (back when negative).
+    Q_INVOKABLE void advanceClock(int minutes);
 
 private:
     AppData &appData() const;
@@ -63,4 +69,6 @@ private:
     QPointer<QQmlEngine> m_engine;
     // The stores newStore() made since the last resetDefaults().
     std::vector<std::unique_ptr<NoteStore>> m_stores;
+    // The time the clocks set by setClock() tell; shared, so advanceClock() moves them all.
+    std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>();
 };

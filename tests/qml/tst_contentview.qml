@@ -276,8 +276,8 @@ Item {
             const menu = findChild(home, it => it.hasOwnProperty("entries"))
             verify(menu)
             compare(menu.Accessible.name, "More")
-            compare(menu.entries.map(e => e.text), ["Add Note", "Add Category"])
-            compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus"])
+            compare(menu.entries.map(e => e.text), ["Add Note", "Add Category", "Recently Deleted"])
+            compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus", "trash"])
             mouseClick(menu)
             // The popup lives in the window's overlay; it is clicked once it has opened.
             let addNote = null
@@ -301,6 +301,11 @@ Item {
             compare(home.isAddingCategory, true)
             keyClick(Qt.Key_Escape)
             compare(home.isAddingCategory, false)
+
+            menu.entries[2].action()
+            compare(home.isShowingRecentlyDeleted, true)
+            keyClick(Qt.Key_Escape)
+            compare(home.isShowingRecentlyDeleted, false)
         }
 
         function test_cardOpensDetailAgainAfterClosing() {

@@ -4,8 +4,8 @@ import Plovi
 import PloviTest
 import "../qmlshared/TestHelpers.js" as Helpers
 
-// Writes a PNG of every screen of the home path (home with notes, each sheet) in light and
-// dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
+// Writes a PNG of every screen of the home path (home with notes, each sheet, Recently
+// Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
 // that each picture was taken; what it shows is for a person to judge.
 Item {
     id: window
@@ -152,6 +152,43 @@ Item {
 
             home.searchQuery = data.language === "en" ? "milk" : data.language === "ru" ? "молоко" : "牛奶"
             shoot(home, "home-search-" + suffix)
+            home.searchQuery = ""
+
+            // Recently Deleted: three notes deleted a few days apart, then its Delete All question.
+            const store = home.noteStore
+            TestSupport.setClock(store, new Date(Date.UTC(2026, 11, 1, 9, 30)))
+            for (const title of [seeds[data.language].notes[4][0], seeds[data.language].notes[1][0]]) {
+                Helpers.waitForLayout(testCase)
+                Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+                       .find(c => c.note.title === title).deleteNote()
+                TestSupport.advanceClock(4 * 24 * 60)
+            }
+            home.isShowingRecentlyDeleted = true
+            shoot(home, "recentlydeleted-" + suffix)
+            const deletedView = Helpers.findAll(home, it => it.hasOwnProperty("topGap"))[3].contentItem
+            deletedView.deleteAll()
+            shoot(home, "recentlydeleted-deleteall-" + suffix)
+            deletedView.question.cancel()
+            deletedView.searchQuery = "zzz"
+            // The rows that leave have faded out.
+            tryVerify(() => Helpers.findAll(deletedView.list.contentItem, it => it.hasOwnProperty("daysLeftText")
+                                                && it.visible && it.opacity > 0).length === 0,
+                      10000, "the rows have gone")
+            shoot(home, "recentlydeleted-nomatch-" + suffix)
+            home.isShowingRecentlyDeleted = false
+
+            // Earlier versions of the first note: two edits eleven minutes apart.
+            const first = store.notes[0]
+            store.updateNote(first.id, first.title + " (2)", first.content + " …", first.category)
+            TestSupport.advanceClock(11)
+            store.updateNote(first.id, first.title + " (3)", first.content, Categories.ideas)
+            home.selectedNote = home.filteredNotes.get(0)
+            shoot(home, "detail-versions-button-" + suffix)
+            home.isShowingVersions = true
+            shoot(home, "earlierversions-" + suffix)
+            home.isShowingVersions = false
+            home.selectedNote = null
+            TestSupport.setClock(store, new Date(NaN))
         }
     }
 }

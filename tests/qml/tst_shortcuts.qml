@@ -160,7 +160,8 @@ Item {
             const home = makeHome()
             const menu = Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0]
             verify(menu)
-            compare(menu.entries.map(e => e.shortcut), ["Ctrl+N", "Ctrl+Shift+N"])
+            // Recently Deleted has no shortcut of its own.
+            compare(menu.entries.map(e => e.shortcut), ["Ctrl+N", "Ctrl+Shift+N", undefined])
             mouseClick(menu)
             tryVerify(() => Helpers.findAll(window.Window.contentItem, it => it.objectName === "shortcutText"
                                             && it.visible && it.text === "Ctrl+Shift+N").length === 1,

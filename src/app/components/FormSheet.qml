@@ -35,6 +35,11 @@ Item {
     // scroll bar, if any.
     readonly property alias scroller: scroller
     property ScrollBar scrollBar: null
+    // A screen that lists many rows lays out the whole area under the bar itself (its own
+    // list view, built row by row as they show) in place of the scrolling sections.
+    property alias fixedContent: fixedArea.data
+    // Laid over the whole form, bar included: a question that must be answered first.
+    property alias overlays: overlayArea.data
 
     // Save was taken: store what the form holds. The sheet closes right after.
     signal accepted()
@@ -84,6 +89,7 @@ Item {
         anchors.bottom: parent.bottom
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * Theme.padding
+        visible: fixedArea.children.length === 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: form.scrollBar
@@ -95,5 +101,19 @@ Item {
             width: scroller.width - 2 * Theme.padding
             spacing: 24
         }
+    }
+
+    Item {
+        id: fixedArea
+        anchors.top: navBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    Item {
+        id: overlayArea
+        anchors.fill: parent
+        z: 1
     }
 }

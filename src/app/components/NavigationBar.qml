@@ -66,6 +66,9 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: Theme.largeTitle
         font.weight: Font.Bold
+        // A long title (a long word in some languages) shrinks to fit before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Theme.title2
         color: Theme.label
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading

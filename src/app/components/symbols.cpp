@@ -107,6 +107,7 @@ const QHash<QString, QString> &table()
         { QStringLiteral("location"), QStringLiteral("near_me") },
         { QStringLiteral("calendar"), QStringLiteral("calendar_today") },
         { QStringLiteral("clock"), QStringLiteral("schedule") },
+        { QStringLiteral("clock.arrow.circlepath"), QStringLiteral("history") },
         { QStringLiteral("alarm"), QStringLiteral("alarm") },
         { QStringLiteral("timer"), QStringLiteral("timer") },
         { QStringLiteral("hourglass"), QStringLiteral("hourglass_empty") },

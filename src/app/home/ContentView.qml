@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import QtQuick.Shapes
 
 // The home screen: shows the note store that AppData owns, lists the notes as cards narrowed by the search
-// text and a category chip, and opens the add-note form, the add-category form and a
-// note's detail screen as sheets. Each time it is shown it loads the stored notes and
+// text and a category chip, and opens the add-note form, the add-category form, a note's
+// detail screen (and over it the note's earlier versions) and Recently Deleted as sheets. Each time it is shown it loads the stored notes and
 // categories.
 Item {
     id: root
@@ -13,6 +13,9 @@ Item {
     readonly property NoteStore noteStore: AppData.noteStore
     property bool isAddingNote: false
     property bool isAddingCategory: false
+    property bool isShowingRecentlyDeleted: false
+    // The earlier versions of the note whose detail sheet is open, in a sheet over it.
+    property bool isShowingVersions: false
     property alias searchQuery: searchBar.text
     // A category, or null for all categories.
     property var selectedCategory: null
@@ -21,7 +24,13 @@ Item {
     // The note the detail sheet was opened with; kept while the sheet slides away, so the
     // closing sheet does not go blank.
     property var presentedNote: null
-    onSelectedNoteChanged: if (selectedNote !== null) presentedNote = selectedNote
+    // The earlier versions of a note go with its detail sheet.
+    onSelectedNoteChanged: {
+        if (selectedNote !== null)
+            presentedNote = selectedNote
+        else
+            isShowingVersions = false
+    }
     readonly property alias filteredNotes: filtered
     // True for a moment while a change should animate the list rows.
     property bool isAnimatingRows: false
@@ -70,6 +79,7 @@ Item {
     // Keyboard: a new note, a new category, and find (into the search field), while no
     // sheet covers the screen. The menu shows the first two beside its entries.
     readonly property bool isSheetOpen: isAddingNote || isAddingCategory || selectedNote !== null
+                                        || isShowingRecentlyDeleted
     // Only while the screen is up and takes input: not while it is built ahead, hidden and
     // disabled, under the launch screens.
     readonly property bool takesShortcuts: visible && enabled && !isSheetOpen
@@ -136,7 +146,7 @@ Item {
         anchors.fill: parent
         spacing: Theme.spacing
         // While a sheet covers the screen, Tab stays inside the sheet.
-        enabled: !root.isAddingNote && !root.isAddingCategory && root.selectedNote === null
+        enabled: !root.isSheetOpen
 
         NavigationBar {
             id: navBar
@@ -151,7 +161,9 @@ Item {
                           action: function () { root.isAddingNote = true } },
                         { text: qsTrId("add_category"), symbol: "folder.badge.plus",
                           shortcut: newCategoryShortcut.nativeText,
-                          action: function () { root.isAddingCategory = true } }
+                          action: function () { root.isAddingCategory = true } },
+                        { text: qsTrId("recently_deleted"), symbol: "trash",
+                          action: function () { root.isShowingRecentlyDeleted = true } }
                     ]
                 }
             ]
@@ -237,7 +249,18 @@ Item {
         enabled: !root.isSheetOpen
     }
 
-    // Sheets, in this order: add note, add category, note detail.
+    // Opens the earlier versions of the note on the detail sheet; closing them gives the
+    // keyboard back to the detail sheet's button that opened them.
+    function showEarlierVersions() {
+        const from = detailSheet.contentItem ? detailSheet.contentItem.versionsButton : null
+        const visibly = from !== null && from.visualFocus
+        isShowingVersions = true
+        versionsSheet.returnFocusTo = from
+        versionsSheet.returnFocusVisibly = visibly
+    }
+
+    // Sheets, in this order: add note, add category, note detail, Recently Deleted, and the
+    // earlier versions of the note on the detail sheet, over it.
     ModalSheet {
         id: addNoteSheet
         title: qsTrId("new_note")
@@ -276,6 +299,43 @@ Item {
             NoteDetailView {
                 noteStore: root.noteStore
                 note: root.selectedNote !== null ? root.selectedNote : root.presentedNote
+                // Under the versions sheet it takes no keyboard.
+                enabled: !root.isShowingVersions
+                onEarlierVersionsRequested: root.showEarlierVersions()
+            }
+        }
+    }
+
+    ModalSheet {
+        id: recentlyDeletedSheet
+        title: qsTrId("recently_deleted")
+        fallbackFocus: searchBar.field
+        open: root.isShowingRecentlyDeleted
+        onDismissed: root.isShowingRecentlyDeleted = false
+        content: Component {
+            RecentlyDeletedView {
+                noteStore: root.noteStore
+                withAnimation: root.withAnimation
+            }
+        }
+    }
+
+    ModalSheet {
+        id: versionsSheet
+        title: qsTrId("earlier_versions")
+        fallbackFocus: detailSheet.contentItem ? detailSheet.contentItem.versionsButton : searchBar.field
+        open: root.isShowingVersions && root.selectedNote !== null
+        onDismissed: root.isShowingVersions = false
+        content: Component {
+            EarlierVersionsView {
+                noteStore: root.noteStore
+                noteId: root.presentedNote ? root.presentedNote.id : undefined
+                // The detail sheet shows the restored text; the versions sheet closes.
+                onRestored: note => {
+                    if (detailSheet.contentItem && note)
+                        detailSheet.contentItem.showNote(note)
+                    root.isShowingVersions = false
+                }
             }
         }
     }

@@ -3,9 +3,9 @@ import Plovi
 
 // The short notice at the bottom of home after a card deleted its note: "Note deleted" with
 // an Undo action. It stays for `timeout` milliseconds, or until the notes change in any
-// other way; Undo, or the Undo shortcut while it shows, puts the note back at the position
-// it had, with its id, texts and category, and the store saves that at once. The delete
-// itself was saved when it happened.
+// other way; Undo, or the Undo shortcut while it shows, takes the note back out of Recently
+// Deleted to the position it had, with its id, texts and category, and the store saves that
+// at once. The delete itself was saved when it happened.
 Rectangle {
     id: notice
 
@@ -31,14 +31,14 @@ Rectangle {
         position = -1
     }
 
-    // Puts the note back; false when nothing was offered or the store already has it.
+    // Puts the note back; false when nothing was offered or Recently Deleted no longer
+    // holds it.
     function undo() {
         if (!offered || !noteStore)
             return false
         const back = note
-        const at = position
         withdraw()
-        if (!noteStore.restoreNote(back, at))
+        if (noteStore.restoreDeleted(back.id) < 0)
             return false
         restored(back)
         return true

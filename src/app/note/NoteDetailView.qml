@@ -7,6 +7,8 @@ import QtQuick.Layouts
 // title and body in place; "done" saves them through the store (by the note's id, with its
 // category unchanged) and switches back. The read-only mode shows the texts as last saved.
 // A form sheet that stays open: it saves with "done", never with the sheet's save shortcut.
+// Its clock button asks for the note's earlier versions (while it has any); after one is
+// restored, showNote() shows the note as it now is.
 FormSheet {
     id: root
 
@@ -27,6 +29,36 @@ FormSheet {
 
     readonly property var category: note ? note.category : null
     readonly property color tint: Theme.categoryColor(category)
+    // How many earlier versions the note has; read again whenever the store changes them.
+    property int versionCount: 0
+    readonly property alias versionsButton: versionsButton
+
+    signal earlierVersionsRequested()
+
+    function countVersions() {
+        versionCount = noteStore && note ? noteStore.versionsOf(note.id).length : 0
+    }
+
+    // Shows `stored` (this note as the store now holds it, after a version was restored) in
+    // read-only mode.
+    function showNote(stored) {
+        if (!stored)
+            return
+        note = stored
+        isEditing = false
+        isLongTitle = stored.title.length > longBodyLength
+        title = stored.title
+        isLongBody = stored.content.length > longBodyLength
+        content = stored.content
+    }
+
+    Connections {
+        target: root.noteStore
+        function onVersionsChanged(noteId) {
+            if (root.note && String(noteId) === String(root.note.id))
+                root.countVersions()
+        }
+    }
 
     Component.onCompleted: {
         if (note) {
@@ -35,6 +67,7 @@ FormSheet {
             isLongBody = note.content.length > longBodyLength
             content = note.content
         }
+        countVersions()
     }
 
     function edit() {
@@ -61,6 +94,19 @@ FormSheet {
     sectionSpacing: 16
     scrollBar: ScrollBar {}
     trailingItems: [
+        IconButton {
+            id: versionsButton
+            objectName: "versionsButton"
+            visible: !root.isEditing
+            enabled: root.versionCount > 0
+            symbol: "clock.arrow.circlepath"
+            color: enabled ? Theme.blue : Theme.placeholderText
+            size: Theme.title2 + 2
+            leftPadding: Theme.spacing
+            rightPadding: Theme.spacing
+            accessibleName: qsTrId("earlier_versions")
+            onClicked: root.earlierVersionsRequested()
+        },
         IconButton {
             id: editButton
             visible: !root.isEditing

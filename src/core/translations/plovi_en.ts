@@ -245,5 +245,133 @@
         <source>Collapsed</source>
         <translation>Collapsed</translation>
     </message>
+    <message id="recently_deleted">
+        <source>Recently Deleted</source>
+        <translation>Recently Deleted</translation>
+    </message>
+    <message id="days_left" numerus="yes">
+        <source>%n days left</source>
+        <translation>
+            <numerusform>%n day left</numerusform>
+            <numerusform>%n days left</numerusform>
+        </translation>
+    </message>
+    <message id="restore">
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message id="restore_note_named">
+        <source>Restore note %1</source>
+        <translation>Restore note %1</translation>
+    </message>
+    <message id="delete_now">
+        <source>Delete Now</source>
+        <translation>Delete Now</translation>
+    </message>
+    <message id="delete_now_named">
+        <source>Delete note %1 now</source>
+        <translation>Delete note %1 now</translation>
+    </message>
+    <message id="delete_all">
+        <source>Delete All</source>
+        <translation>Delete All</translation>
+    </message>
+    <message id="delete_now_title">
+        <source>Delete this note now?</source>
+        <translation>Delete this note now?</translation>
+    </message>
+    <message id="delete_now_message">
+        <source>“%1” will be deleted for good. This cannot be undone.</source>
+        <translation>“%1” will be deleted for good. This cannot be undone.</translation>
+    </message>
+    <message id="delete_all_title" numerus="yes">
+        <source>Delete %n notes now?</source>
+        <translation>
+            <numerusform>Delete %n note now?</numerusform>
+            <numerusform>Delete %n notes now?</numerusform>
+        </translation>
+    </message>
+    <message id="delete_all_message">
+        <source>Every note in Recently Deleted will be deleted for good. This cannot be undone.</source>
+        <translation>Every note in Recently Deleted will be deleted for good. This cannot be undone.</translation>
+    </message>
+    <message id="no_deleted_notes">
+        <source>No Recently Deleted Notes</source>
+        <translation>No Recently Deleted Notes</translation>
+    </message>
+    <message id="no_deleted_matches">
+        <source>No deleted notes match the search</source>
+        <translation>No deleted notes match the search</translation>
+    </message>
+    <message id="deleted_kept_days" numerus="yes">
+        <source>Deleted notes are kept here for %n days, then deleted for good.</source>
+        <translation>
+            <numerusform>Deleted notes are kept here for %n day, then deleted for good.</numerusform>
+            <numerusform>Deleted notes are kept here for %n days, then deleted for good.</numerusform>
+        </translation>
+    </message>
+    <message id="deleted_kept_always">
+        <source>Deleted notes are kept here until you delete them.</source>
+        <translation>Deleted notes are kept here until you delete them.</translation>
+    </message>
+    <message id="recently_deleted_unreadable">
+        <source>The stored Recently Deleted list could not be read. It was kept as a backup, and deleting goes on working.</source>
+        <translation>The stored Recently Deleted list could not be read. It was kept as a backup, and deleting goes on working.</translation>
+    </message>
+    <message id="deleted_note_count" numerus="yes">
+        <source>%n deleted notes</source>
+        <translation>
+            <numerusform>%n deleted note</numerusform>
+            <numerusform>%n deleted notes</numerusform>
+        </translation>
+    </message>
+    <message id="note_restored">
+        <source>Note restored</source>
+        <translation>Note restored</translation>
+    </message>
+    <message id="deleted_note_gone">
+        <source>This note is no longer in Recently Deleted.</source>
+        <translation>This note is no longer in Recently Deleted.</translation>
+    </message>
+    <message id="earlier_versions">
+        <source>Earlier Versions</source>
+        <translation>Earlier Versions</translation>
+    </message>
+    <message id="versions">
+        <source>Versions</source>
+        <translation>Versions</translation>
+    </message>
+    <message id="restore_this_version">
+        <source>Restore This Version</source>
+        <translation>Restore This Version</translation>
+    </message>
+    <message id="version_unreadable">
+        <source>This version could not be read</source>
+        <translation>This version could not be read</translation>
+    </message>
+    <message id="version_today">
+        <source>Today, %1</source>
+        <translation>Today, %1</translation>
+    </message>
+    <message id="version_yesterday">
+        <source>Yesterday, %1</source>
+        <translation>Yesterday, %1</translation>
+    </message>
+    <message id="version_date_time">
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message id="no_earlier_versions">
+        <source>No Earlier Versions</source>
+        <translation>No Earlier Versions</translation>
+    </message>
+    <message id="version_restored">
+        <source>Version restored</source>
+        <translation>Version restored</translation>
+    </message>
+    <message id="version_restore_failed">
+        <source>This version could not be restored.</source>
+        <translation>This version could not be restored.</translation>
+    </message>
 </context>
 </TS>

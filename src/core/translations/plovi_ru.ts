@@ -247,5 +247,137 @@
         <source>Collapsed</source>
         <translation>Свёрнуто</translation>
     </message>
+    <message id="recently_deleted">
+        <source>Recently Deleted</source>
+        <translation>Недавно удалённые</translation>
+    </message>
+    <message id="days_left" numerus="yes">
+        <source>%n days left</source>
+        <translation>
+            <numerusform>Остался %n день</numerusform>
+            <numerusform>Осталось %n дня</numerusform>
+            <numerusform>Осталось %n дней</numerusform>
+        </translation>
+    </message>
+    <message id="restore">
+        <source>Restore</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message id="restore_note_named">
+        <source>Restore note %1</source>
+        <translation>Восстановить заметку %1</translation>
+    </message>
+    <message id="delete_now">
+        <source>Delete Now</source>
+        <translation>Удалить сейчас</translation>
+    </message>
+    <message id="delete_now_named">
+        <source>Delete note %1 now</source>
+        <translation>Удалить заметку %1 сейчас</translation>
+    </message>
+    <message id="delete_all">
+        <source>Delete All</source>
+        <translation>Удалить все</translation>
+    </message>
+    <message id="delete_now_title">
+        <source>Delete this note now?</source>
+        <translation>Удалить эту заметку сейчас?</translation>
+    </message>
+    <message id="delete_now_message">
+        <source>“%1” will be deleted for good. This cannot be undone.</source>
+        <translation>«%1» будет удалена навсегда. Это нельзя отменить.</translation>
+    </message>
+    <message id="delete_all_title" numerus="yes">
+        <source>Delete %n notes now?</source>
+        <translation>
+            <numerusform>Удалить %n заметку сейчас?</numerusform>
+            <numerusform>Удалить %n заметки сейчас?</numerusform>
+            <numerusform>Удалить %n заметок сейчас?</numerusform>
+        </translation>
+    </message>
+    <message id="delete_all_message">
+        <source>Every note in Recently Deleted will be deleted for good. This cannot be undone.</source>
+        <translation>Все заметки из «Недавно удалённых» будут удалены навсегда. Это нельзя отменить.</translation>
+    </message>
+    <message id="no_deleted_notes">
+        <source>No Recently Deleted Notes</source>
+        <translation>Нет недавно удалённых заметок</translation>
+    </message>
+    <message id="no_deleted_matches">
+        <source>No deleted notes match the search</source>
+        <translation>Среди удалённых заметок нет подходящих</translation>
+    </message>
+    <message id="deleted_kept_days" numerus="yes">
+        <source>Deleted notes are kept here for %n days, then deleted for good.</source>
+        <translation>
+            <numerusform>Удалённые заметки хранятся здесь %n день, затем удаляются навсегда.</numerusform>
+            <numerusform>Удалённые заметки хранятся здесь %n дня, затем удаляются навсегда.</numerusform>
+            <numerusform>Удалённые заметки хранятся здесь %n дней, затем удаляются навсегда.</numerusform>
+        </translation>
+    </message>
+    <message id="deleted_kept_always">
+        <source>Deleted notes are kept here until you delete them.</source>
+        <translation>Удалённые заметки хранятся здесь, пока вы их не удалите.</translation>
+    </message>
+    <message id="recently_deleted_unreadable">
+        <source>The stored Recently Deleted list could not be read. It was kept as a backup, and deleting goes on working.</source>
+        <translation>Сохранённый список «Недавно удалённые» не удалось прочитать. Он сохранён как резервная копия, а удаление по-прежнему работает.</translation>
+    </message>
+    <message id="deleted_note_count" numerus="yes">
+        <source>%n deleted notes</source>
+        <translation>
+            <numerusform>%n удалённая заметка</numerusform>
+            <numerusform>%n удалённые заметки</numerusform>
+            <numerusform>%n удалённых заметок</numerusform>
+        </translation>
+    </message>
+    <message id="note_restored">
+        <source>Note restored</source>
+        <translation>Заметка восстановлена</translation>
+    </message>
+    <message id="deleted_note_gone">
+        <source>This note is no longer in Recently Deleted.</source>
+        <translation>Этой заметки больше нет в «Недавно удалённых».</translation>
+    </message>
+    <message id="earlier_versions">
+        <source>Earlier Versions</source>
+        <translation>Предыдущие версии</translation>
+    </message>
+    <message id="versions">
+        <source>Versions</source>
+        <translation>Версии</translation>
+    </message>
+    <message id="restore_this_version">
+        <source>Restore This Version</source>
+        <translation>Восстановить эту версию</translation>
+    </message>
+    <message id="version_unreadable">
+        <source>This version could not be read</source>
+        <translation>Эту версию не удалось прочитать</translation>
+    </message>
+    <message id="version_today">
+        <source>Today, %1</source>
+        <translation>Сегодня, %1</translation>
+    </message>
+    <message id="version_yesterday">
+        <source>Yesterday, %1</source>
+        <translation>Вчера, %1</translation>
+    </message>
+    <message id="version_date_time">
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message id="no_earlier_versions">
+        <source>No Earlier Versions</source>
+        <translation>Нет предыдущих версий</translation>
+    </message>
+    <message id="version_restored">
+        <source>Version restored</source>
+        <translation>Версия восстановлена</translation>
+    </message>
+    <message id="version_restore_failed">
+        <source>This version could not be restored.</source>
+        <translation>Не удалось восстановить эту версию.</translation>
+    </message>
 </context>
 </TS>

@@ -243,5 +243,129 @@
         <source>Collapsed</source>
         <translation>已折叠</translation>
     </message>
+    <message id="recently_deleted">
+        <source>Recently Deleted</source>
+        <translation>最近删除</translation>
+    </message>
+    <message id="days_left" numerus="yes">
+        <source>%n days left</source>
+        <translation>
+            <numerusform>剩余 %n 天</numerusform>
+        </translation>
+    </message>
+    <message id="restore">
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message id="restore_note_named">
+        <source>Restore note %1</source>
+        <translation>恢复笔记 %1</translation>
+    </message>
+    <message id="delete_now">
+        <source>Delete Now</source>
+        <translation>立即删除</translation>
+    </message>
+    <message id="delete_now_named">
+        <source>Delete note %1 now</source>
+        <translation>立即删除笔记 %1</translation>
+    </message>
+    <message id="delete_all">
+        <source>Delete All</source>
+        <translation>全部删除</translation>
+    </message>
+    <message id="delete_now_title">
+        <source>Delete this note now?</source>
+        <translation>立即删除此笔记？</translation>
+    </message>
+    <message id="delete_now_message">
+        <source>“%1” will be deleted for good. This cannot be undone.</source>
+        <translation>“%1”将被永久删除。此操作无法撤销。</translation>
+    </message>
+    <message id="delete_all_title" numerus="yes">
+        <source>Delete %n notes now?</source>
+        <translation>
+            <numerusform>立即删除 %n 条笔记？</numerusform>
+        </translation>
+    </message>
+    <message id="delete_all_message">
+        <source>Every note in Recently Deleted will be deleted for good. This cannot be undone.</source>
+        <translation>“最近删除”中的所有笔记都将被永久删除。此操作无法撤销。</translation>
+    </message>
+    <message id="no_deleted_notes">
+        <source>No Recently Deleted Notes</source>
+        <translation>没有最近删除的笔记</translation>
+    </message>
+    <message id="no_deleted_matches">
+        <source>No deleted notes match the search</source>
+        <translation>没有符合搜索条件的已删除笔记</translation>
+    </message>
+    <message id="deleted_kept_days" numerus="yes">
+        <source>Deleted notes are kept here for %n days, then deleted for good.</source>
+        <translation>
+            <numerusform>已删除的笔记会在此保留 %n 天，之后将被永久删除。</numerusform>
+        </translation>
+    </message>
+    <message id="deleted_kept_always">
+        <source>Deleted notes are kept here until you delete them.</source>
+        <translation>已删除的笔记会一直保留在此，直到您将其删除。</translation>
+    </message>
+    <message id="recently_deleted_unreadable">
+        <source>The stored Recently Deleted list could not be read. It was kept as a backup, and deleting goes on working.</source>
+        <translation>无法读取已存储的“最近删除”列表。它已作为备份保留，删除功能仍可正常使用。</translation>
+    </message>
+    <message id="deleted_note_count" numerus="yes">
+        <source>%n deleted notes</source>
+        <translation>
+            <numerusform>%n 条已删除的笔记</numerusform>
+        </translation>
+    </message>
+    <message id="note_restored">
+        <source>Note restored</source>
+        <translation>笔记已恢复</translation>
+    </message>
+    <message id="deleted_note_gone">
+        <source>This note is no longer in Recently Deleted.</source>
+        <translation>该笔记已不在“最近删除”中。</translation>
+    </message>
+    <message id="earlier_versions">
+        <source>Earlier Versions</source>
+        <translation>早期版本</translation>
+    </message>
+    <message id="versions">
+        <source>Versions</source>
+        <translation>版本</translation>
+    </message>
+    <message id="restore_this_version">
+        <source>Restore This Version</source>
+        <translation>恢复此版本</translation>
+    </message>
+    <message id="version_unreadable">
+        <source>This version could not be read</source>
+        <translation>无法读取此版本</translation>
+    </message>
+    <message id="version_today">
+        <source>Today, %1</source>
+        <translation>今天 %1</translation>
+    </message>
+    <message id="version_yesterday">
+        <source>Yesterday, %1</source>
+        <translation>昨天 %1</translation>
+    </message>
+    <message id="version_date_time">
+        <source>%1, %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message id="no_earlier_versions">
+        <source>No Earlier Versions</source>
+        <translation>没有早期版本</translation>
+    </message>
+    <message id="version_restored">
+        <source>Version restored</source>
+        <translation>已恢复此版本</translation>
+    </message>
+    <message id="version_restore_failed">
+        <source>This version could not be restored.</source>
+        <translation>无法恢复此版本。</translation>
+    </message>
 </context>
 </TS>
