@@ -165,6 +165,16 @@ private slots:
         const auto decoded = NoteHistoryForm::decodeDeletedList(*stored);
         QVERIFY(decoded.ok());
         QCOMPARE(decoded.value->front().note.category, custom);
+        // B's earlier version: its own key, the note as it was with the time, in one part.
+        const QStringList versions = m_defaults->store().keys(NoteHistoryForm::versionKeyPrefix(b.id));
+        QCOMPARE(versions, QStringList { QStringLiteral("noteVersions.%1.20260301T090200000Z")
+                                             .arg(QString::fromLatin1(StoredForm::uuidText(b.id))) });
+        const auto version = m_defaults->store().stored(versions[0], nullptr, false);
+        QVERIFY(version);
+        QCOMPARE(version->parts, QList<QByteArray> { StoredForm::encode(Note(b.id, QStringLiteral("B"),
+                                                                             QStringLiteral("body of B"), Category::work()))
+                                                         .chopped(1)
+                                                     + R"(,"savedAt":"2026-03-01T09:02:00.000Z"})" });
     }
 
     // A deleted note reads the same however a writer laid it out; what is not one fails.

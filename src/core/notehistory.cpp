@@ -12,7 +12,7 @@ namespace NoteHistoryForm {
 namespace {
 
 const QString keyPrefix = QStringLiteral("noteVersions.");
-const QString keyTimeFormat = QStringLiteral("yyyyMMddTHHmmsszzz");
+const QString keyTimeFormat = QStringLiteral("yyyyMMddTHHmmsszzz"); // written in UTC
 
 // The stored note object `note` with `extra` (",\"key\":value..." text) added at its end.
 QByteArray withKeys(const Note &note, const QByteArray &extra)
@@ -207,15 +207,25 @@ std::optional<VersionKey> parseVersionKey(QStringView key)
     if (dot < 0)
         return std::nullopt;
     const auto id = StoredForm::parseUuid(key.left(dot));
-    QStringView time = key.mid(dot + 1);
-    const qsizetype z = time.indexOf(QLatin1Char('Z'));
-    if (!id || z < 0)
+    // "yyyyMMddTHHmmsszzzZ", read digit by digit as UTC: no time zone rules are involved.
+    const QStringView time = key.mid(dot + 1);
+    if (!id || time.size() < 19 || time[8] != QLatin1Char('T') || time[18] != QLatin1Char('Z'))
         return std::nullopt;
-    QDateTime savedAt = QDateTime::fromString(time.left(z).toString(), keyTimeFormat);
-    if (!savedAt.isValid())
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = time[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const int h = number(9, 2), m = number(11, 2), sec = number(13, 2), ms = number(15, 3);
+    if (!date.isValid() || date.year() < 1 || !QTime::isValid(h, m, sec, ms))
         return std::nullopt;
-    savedAt.setTimeSpec(Qt::UTC);
-    return VersionKey { *id, savedAt };
+    return VersionKey { *id, QDateTime(date, QTime(h, m, sec, ms), Qt::UTC) };
 }
 
 } // namespace NoteHistoryForm

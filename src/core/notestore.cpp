@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <vector>
+
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNoteStore, "plovi.notestore")
@@ -292,7 +294,20 @@ bool NoteStore::writeNotesOnce(bool &changed)
     const StoredList::SavePlan notesPlan = withNotes ? m_notesList.plan() : StoredList::SavePlan();
     const StoredList::SavePlan deletedPlan = withDeleted ? m_deletedList.plan() : StoredList::SavePlan();
     const QList<DefaultsStore::Write> versionWrites = m_versionWrites;
-    QList<DefaultsStore::Write> alsoWrite = notesPlan.writes + deletedPlan.writes + versionWrites;
+    QList<DefaultsStore::Write> alsoWrite = notesPlan.writes + deletedPlan.writes;
+    // Each earlier version is a value of one part: its bytes stay out of the small table
+    // that every start checks. Removals come after them, in order.
+    std::vector<QList<qint64>> versionIds;
+    versionIds.reserve(size_t(versionWrites.size()));
+    QList<DefaultsStore::PartedWrite> versionValues;
+    for (const DefaultsStore::Write &w : versionWrites) {
+        if (w.remove) {
+            alsoWrite.append(w);
+            continue;
+        }
+        versionIds.push_back({ -1 });
+        versionValues.append({ w.key, &versionIds.back(), [bytes = w.bytes](qsizetype) { return bytes; } });
+    }
     const auto committed = [&] {
         if (withNotes)
             m_notesList.committed(notesPlan, m_lastBackupKey);
@@ -302,8 +317,9 @@ bool NoteStore::writeNotesOnce(bool &changed)
         }
         m_versionWrites.remove(0, std::min(m_versionWrites.size(), versionWrites.size()));
     };
-    const auto failed = [] {
-        qCWarning(lcNoteStore, "could not save the notes; the change is kept in memory and will be saved again");
+    const auto failed = [&] {
+        qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again",
+                  withNotes || !withDeleted ? notesKey : recentlyDeletedKey);
         return false;
     };
     if (units < offThreadSaveUnits) {
@@ -312,6 +328,7 @@ bool NoteStore::writeNotesOnce(bool &changed)
             values.append({ QString::fromLatin1(notesKey), &m_parts.ids(), notesFrom(notes) });
         if (withDeleted)
             values.append({ QString::fromLatin1(recentlyDeletedKey), &m_deletedParts.ids(), deletedFrom(m_deleted) });
+        values += versionValues;
         const bool ok = values.isEmpty() ? m_defaults.write(alsoWrite) : m_defaults.setDataParts(values, alsoWrite);
         if (!ok)
             return failed();
@@ -332,6 +349,7 @@ bool NoteStore::writeNotesOnce(bool &changed)
         values.append({ QString::fromLatin1(notesKey), &ids, notesFrom(copy) });
     if (withDeleted)
         values.append({ QString::fromLatin1(recentlyDeletedKey), &deletedIds, deletedFrom(deletedCopy) });
+    values += versionValues;
     const quint64 version = m_notesVersion;
     const qsizetype deletedCount = m_deleted.size();
     m_saving = true;

@@ -308,14 +308,25 @@ QStringList NoteStore::versionKeysOf(const QUuid &id) const
             keys.append(w.key);
     }
     // Oldest first: by the time each names (the keys of one millisecond by their number).
-    const auto timeOf = [](const QString &key) {
-        const auto parsed = NoteHistoryForm::parseVersionKey(key);
-        return parsed ? parsed->savedAt.toMSecsSinceEpoch() : 0;
+    struct Timed
+    {
+        qint64 time;
+        QString key;
     };
-    std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-        const qint64 ta = timeOf(a), tb = timeOf(b);
-        return ta != tb ? ta < tb : (a.size() != b.size() ? a.size() < b.size() : a < b);
+    QList<Timed> timed;
+    timed.reserve(keys.size());
+    for (QString &key : keys) {
+        const auto parsed = NoteHistoryForm::parseVersionKey(key);
+        timed.append({ parsed ? parsed->savedAt.toMSecsSinceEpoch() : 0, std::move(key) });
+    }
+    std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) {
+        if (a.time != b.time)
+            return a.time < b.time;
+        return a.key.size() != b.key.size() ? a.key.size() < b.key.size() : a.key < b.key;
     });
+    keys.clear();
+    for (Timed &t : timed)
+        keys.append(std::move(t.key));
     return keys;
 }
 
