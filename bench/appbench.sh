@@ -67,8 +67,8 @@ echo "and of the app at $(label "$last") to $(label "$prev")"
 printf '%-22s %10s' what blank
 for n in "${counts[@]}"; do printf ' %10s' "$(label "$n")"; done
 printf ' %14s %14s %14s\n' "$(label "$last")/$(label "$first")" "$(label "$last")/blank" "$(label "$last")/$(label "$prev")"
-for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_extend_ms keystroke_full_ms save_first_ms save_later_ms \
-    scroll_frame_ms peak_mb; do
+for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms after_load_stall_ms keystroke_extend_ms keystroke_full_ms \
+    save_first_ms save_later_ms scroll_frame_ms peak_mb; do
     b=$(figure "$f" "$work"/blank-*)
     printf '%-22s %10s' "$f" "$b"
     for n in "${counts[@]}"; do printf ' %10s' "$(figure "$f" "$work"/app-"$n"-*)"; done
@@ -100,8 +100,8 @@ if [ -n "$history" ]; then
     echo "$(label "$history_notes") with history (deleted notes, versions: $history), medians of $runs runs;"
     echo "ratios to the same notes without history and to the app at $(label "$first")"
     printf '%-22s %12s %12s %14s %14s\n' what "$(label "$history_notes")" "+history" "/without" "/$(label "$first")"
-    for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms keystroke_extend_ms keystroke_full_ms save_first_ms \
-        save_later_ms delete_first_ms delete_later_ms edit_first_ms edit_later_ms scroll_frame_ms peak_mb; do
+    for f in first_frame_ms all_loaded_ms rest_loaded_ms rest_loaded_cpu_ms after_load_stall_ms keystroke_extend_ms keystroke_full_ms \
+        save_first_ms save_later_ms delete_first_ms delete_later_ms edit_first_ms edit_later_ms scroll_frame_ms peak_mb; do
         a=$(figure "$f" "$work"/app-"$h"-*) a0=$(figure "$f" "$work"/app-"$first"-*) p=-
         [ "$have_plain" -gt 0 ] && p=$(figure "$f" "$work"/app-"$history_notes"-*)
         printf '%-22s %12s %12s %14s %14s\n' "$f" "$p" "$a" "$(ratio "$a" "$p")" "$(ratio "$a" "$a0")"

@@ -16,7 +16,8 @@
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
 // of the background load of the notes (for a blank window: when it is measured), and the time
-// between the two, also as the CPU time of all threads; keystroke to frame for a query that extends the last one and for one that
+// between the two, also as the CPU time of all threads; the longest time without a frame in
+// the second after that; keystroke to frame for a query that extends the last one and for one that
 // tests every note; Save to frame for the first add of the session and for a later one; the
 // same for a delete (into Recently Deleted) and an edit that keeps an earlier version; the
 // median frame while
@@ -357,6 +358,30 @@ int main(int argc, char *argv[])
     report("rest_loaded_cpu_ms", cpuMs() - firstFrameCpuMs);
     if (done)
         return measureDone(window, home, store);
+
+    // The longest time without a frame in the second after the list is in, while the window
+    // is asked for a frame after every frame: work that starts once the notes are in and
+    // holds up the window shows here.
+    {
+        QElapsedTimer clock;
+        double last = 0, longest = 0;
+        QEventLoop loop;
+        const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            const double at = double(clock.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, at - last);
+            last = at;
+            if (at >= 1000)
+                loop.quit();
+            else
+                window->update();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        clock.start();
+        window->update();
+        loop.exec();
+        QObject::disconnect(c);
+        report("after_load_stall_ms", longest);
+    }
 
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {

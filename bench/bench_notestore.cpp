@@ -599,7 +599,7 @@ public:
                             "the same case without them (same run)\n");
                 header = true;
             }
-            std::printf("%-44s %10.3f %10.3f %8.2fx\n", what.c_str(), a->second, b->second, a->second / b->second);
+            std::printf("%-52s %10.3f %10.3f %8.2fx\n", what.c_str(), a->second, b->second, a->second / b->second);
         };
         const std::string with = "history:1";
         for (const auto &[name, ms] : medians) {
