@@ -1,7 +1,9 @@
 // The app end to end, timed inside the process by the window's frame swaps:
 //
 //   bench_app make COUNT FILE     writes a settings file holding COUNT notes (as the app
-//                                 leaves them after a save), past the first launch
+//                                 leaves them after a save), past the first launch; with
+//                                 BENCH_HISTORY="DELETED VERSIONS" also that many notes in
+//                                 Recently Deleted and earlier versions of the notes
 //   bench_app app FILE COUNT      starts the app's own window (Main.qml, set up as main.cpp
 //                                 does) on FILE and measures it
 //   bench_app blank               a blank Qt Quick window started the same way, measured
@@ -14,8 +16,10 @@
 // Figures, one "name value" line each (milliseconds, or MB for memory): exec to the first
 // frame showing a note card (or the home screen when there are no notes); exec to the end
 // of the background load of the notes (for a blank window: when it is measured), and the time
-// between the two, also as the CPU time of all threads; keystroke to frame for a query that extends the last one and for one that
+// between the two, also as the CPU time of all threads; the longest time without a frame in
+// the second after that; keystroke to frame for a query that extends the last one and for one that
 // tests every note; Save to frame for the first add of the session and for a later one; the
+// same for a delete (into Recently Deleted) and an edit that keeps an earlier version; the
 // median frame while
 // scrolling the home list 120 px a frame; peak resident memory. "Exec" is the moment the
 // calling script wrote into BENCH_EXEC_NS (CLOCK_REALTIME, ns) just before starting us.
@@ -132,7 +136,7 @@ double frameAfter(QQuickWindow *window, const std::function<void()> &change)
     return elapsed;
 }
 
-int make(int count, const QString &path)
+int make(int count, const QString &path, BenchHistory history)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
@@ -142,6 +146,8 @@ int make(int count, const QString &path)
     store.setText(QStringLiteral("selectedLanguage"), QStringLiteral("en"));
     const QList<Note> notes = makeNotes(count);
     if (count > 0 && !store.setDataParts(QString::fromLatin1(NoteStore::notesKey), storedParts(notes)))
+        return 1;
+    if (!history.isEmpty() && !writeHistory(store, notes, history))
         return 1;
     std::printf("json_mb %.2f\n", double(StoredForm::encodeNotes(notes).size()) / (1024 * 1024));
     return 0;
@@ -260,7 +266,11 @@ int main(int argc, char *argv[])
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "make" && argc == 4) {
         QCoreApplication app(argc, argv);
-        return make(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]));
+        const QList<QByteArray> sizes = qgetenv("BENCH_HISTORY").simplified().split(' ');
+        BenchHistory history;
+        history.deleted = sizes.value(0).toInt();
+        history.versions = sizes.value(1).toInt();
+        return make(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]), history);
     }
     if (mode == "makelong" && argc == 3) {
         QCoreApplication app(argc, argv);
@@ -349,6 +359,30 @@ int main(int argc, char *argv[])
     if (done)
         return measureDone(window, home, store);
 
+    // The longest time without a frame in the second after the list is in, while the window
+    // is asked for a frame after every frame: work that starts once the notes are in and
+    // holds up the window shows here.
+    {
+        QElapsedTimer clock;
+        double last = 0, longest = 0;
+        QEventLoop loop;
+        const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            const double at = double(clock.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, at - last);
+            last = at;
+            if (at >= 1000)
+                loop.quit();
+            else
+                window->update();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        clock.start();
+        window->update();
+        loop.exec();
+        QObject::disconnect(c);
+        report("after_load_stall_ms", longest);
+    }
+
     // Every figure below is the median of a few; a blank window gets a trivial change.
     const auto change = [&](const char *property, const QVariant &value) {
         return frameAfter(window, [&] { home->setProperty(blank ? "opacity" : property, blank ? QVariant(value.toString().size() % 2 ? 0.99 : 1.0) : value); });
@@ -377,9 +411,21 @@ int main(int argc, char *argv[])
         later << save(i);
     report("save_later_ms", median(later));
     if (store) {
-        // Leave the file with the notes it was made with.
+        // The notes just added go again, into Recently Deleted: the first delete of the
+        // session and later ones.
+        QList<double> deletes;
         for (int i = 0; i < 4; ++i)
-            store->deleteNote({ store->noteCount() - 1 });
+            deletes << frameAfter(window, [&] { store->deleteNote({ store->noteCount() - 1 }); });
+        report("delete_first_ms", deletes.takeFirst());
+        report("delete_later_ms", median(deletes));
+        // Edits of notes spread over the list, each keeping the text before as a version.
+        QList<double> edits;
+        for (int i = 0; i < 4 && store->noteCount() > 0; ++i) {
+            const Note n = store->notes()[int(qint64(store->noteCount() - 1) * i / 3)];
+            edits << frameAfter(window, [&] { store->updateNote(n.id, n.title + QLatin1Char('!'), n.content, n.category); });
+        }
+        report("edit_first_ms", edits.value(0, -1));
+        report("edit_later_ms", median(edits.mid(1)));
     }
 
     QQuickItem *list = blank ? home : findItem(home, [](QQuickItem *i) {

@@ -3,6 +3,12 @@
 // pass (Latin, Cyrillic and CJK queries, and two under a Turkish locale); each beside the
 // naive pipeline (Qt's JSON classes + QSettings) in the same run, as the baseline.
 //
+// At 100k notes, the same store with 10,000 notes in Recently Deleted and 100,000 earlier
+// versions beside the one without them: opening the file, open and load (first batch, whole), the first delete
+// after a load and a later one, the first edit that keeps a version and a later one, a
+// restore from Recently Deleted, and the removal of expired notes at start; a table of their
+// ratios (with / without) ends the run.
+//
 // `bench_notestore [REPETITIONS] [benchmark flags]`: each case runs REPETITIONS times (3 by
 // default) and is reported as mean, median and spread.
 #include "benchargs.h"
@@ -19,6 +25,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -320,6 +330,292 @@ void sizes(benchmark::internal::Benchmark *b)
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->DisplayAggregatesOnly(true);
 }
 
+
+// What the stores of the history cases hold beside their notes.
+constexpr BenchHistory fullHistory { 10000, 100000 };
+
+// A defaults store file holding `count` notes, with fullHistory beside them when `history`;
+// made once and never changed (the cases work on copies of it).
+QString pristineDatabase(int count, bool history)
+{
+    const QString path = tempDir().filePath(QStringLiteral("history-%1-%2.sqlite3").arg(count).arg(int(history)));
+    if (!QFile::exists(path)) {
+        const QList<Note> notes = makeNotes(count);
+        DefaultsStore store(path);
+        if (!store.setDataParts(notesKey, storedParts(notes))
+            || (history && !writeHistory(store, notes, fullHistory)))
+            qFatal("could not write the benchmark's notes");
+    }
+    return path;
+}
+
+// A fresh copy of the pristine file for one case, so that what one case leaves behind
+// (deleted notes, versions) never reaches the next.
+QString workingCopy(int count, bool history)
+{
+    const QString path = tempDir().filePath(QStringLiteral("work-%1-%2.sqlite3").arg(count).arg(int(history)));
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    if (!QFile::copy(pristineDatabase(count, history), path))
+        qFatal("could not copy the benchmark's notes");
+    return path;
+}
+
+bool withHistory(const benchmark::State &state) { return state.range(1) != 0; }
+
+// The clock of the edits: moved on by more than the interval between two kept versions
+// before each edit, so that every edit keeps one (also in later repetitions on the same
+// notes).
+QDateTime editClock = QDateTime::currentDateTimeUtc();
+QDateTime nextEditTime()
+{
+    editClock = editClock.addMSecs(NoteStore::versionIntervalMs + 60 * 1000);
+    return editClock;
+}
+
+// The note edited by the `k`-th edit: in the store with history, one that already holds the
+// most versions a note keeps (so the edit also drops its oldest); the same positions in the
+// store without.
+int editedPosition(int notes, int k)
+{
+    const VersionSpread spread(notes, fullHistory.versions);
+    return spread.fullNote(k % std::max(1, spread.fullNotes(fullHistory.versions))) % notes;
+}
+
+void editNote(NoteStore &store, int position)
+{
+    const Note &n = store.notes()[position];
+    store.updateNote(n.id, n.title + QLatin1Char('!'), n.content, n.category);
+}
+
+// Opening the file alone (with its check of the table of single values).
+void BM_Open(benchmark::State &state)
+{
+    const QString path = workingCopy(int(state.range(0)), withHistory(state));
+    for (auto _ : state) {
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        benchmark::DoNotOptimize(defaults->isOpen());
+        state.PauseTiming();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Opening the file and loading the notes in the background until the first batch is in.
+void BM_OpenLoadFirstBatch(benchmark::State &state)
+{
+    const QString path = workingCopy(int(state.range(0)), withHistory(state));
+    for (auto _ : state) {
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->loadNotesInBackground();
+        benchmark::DoNotOptimize(store->noteCount());
+        state.PauseTiming(); // the rest of the load and freeing the store are not timed
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Opening the file and loading every note.
+void BM_OpenLoadWhole(benchmark::State &state)
+{
+    const QString path = workingCopy(int(state.range(0)), withHistory(state));
+    for (auto _ : state) {
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->loadNotes();
+        benchmark::DoNotOptimize(store->noteCount());
+        state.PauseTiming();
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first delete of a session, committed: the store has just loaded the notes and has not
+// read Recently Deleted yet.
+void BM_DeleteFirstAfterLoad(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = workingCopy(count, withHistory(state));
+    QRandomGenerator random(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->loadNotes();
+        const int position = int(random.bounded(store->noteCount()));
+        const QUuid id = store->notes()[position].id;
+        state.ResumeTiming();
+        store->deleteNote({ position });
+        state.PauseTiming();
+        // Back where it was, so that every round starts from the same file.
+        store->restoreDeleted(id);
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// A delete after others, committed; the note is restored untimed.
+void BM_DeleteLater(benchmark::State &state)
+{
+    DefaultsStore defaults(workingCopy(int(state.range(0)), withHistory(state)));
+    NoteStore store(defaults);
+    store.loadNotes();
+    store.restoreDeleted(store.notes()[0].id); // nothing to restore: reads Recently Deleted
+    store.saveNotes();
+    QRandomGenerator random(7);
+    for (auto _ : state) {
+        const int position = int(random.bounded(store.noteCount()));
+        const QUuid id = store.notes()[position].id;
+        store.deleteNote({ position });
+        state.PauseTiming();
+        store.restoreDeleted(id);
+        state.ResumeTiming();
+    }
+}
+
+// A restore from Recently Deleted to the note's old position, committed; the note was
+// deleted untimed just before.
+void BM_RestoreDeleted(benchmark::State &state)
+{
+    DefaultsStore defaults(workingCopy(int(state.range(0)), withHistory(state)));
+    NoteStore store(defaults);
+    store.loadNotes();
+    store.restoreDeleted(store.notes()[0].id);
+    store.saveNotes();
+    QRandomGenerator random(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int position = int(random.bounded(store.noteCount()));
+        const QUuid id = store.notes()[position].id;
+        store.deleteNote({ position });
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.restoreDeleted(id));
+    }
+}
+
+// The first edit of a session, committed with the earlier version it keeps.
+void BM_EditFirstAfterLoad(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString path = workingCopy(count, withHistory(state));
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->setClock([time = nextEditTime()] { return time; });
+        store->loadNotes();
+        const int position = editedPosition(count, k++);
+        state.ResumeTiming();
+        editNote(*store, position);
+        state.PauseTiming();
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// An edit after others, committed with the earlier version it keeps.
+void BM_EditLater(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    DefaultsStore defaults(workingCopy(count, withHistory(state)));
+    NoteStore store(defaults);
+    store.setClock([] { return editClock; });
+    store.loadNotes();
+    nextEditTime();
+    editNote(store, count - 1);
+    int k = 0;
+    for (auto _ : state) {
+        nextEditTime();
+        editNote(store, editedPosition(count, k++));
+    }
+}
+
+// What runs once the notes are in at start: removing the deleted notes and versions kept
+// too long (here none is: the cost of looking).
+void BM_RemoveExpiredAtStart(benchmark::State &state)
+{
+    const QString path = workingCopy(int(state.range(0)), withHistory(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        store->loadNotes();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->removeExpired());
+        state.PauseTiming();
+        store.reset();
+        defaults.reset();
+        state.ResumeTiming();
+    }
+}
+
+// 100k notes, without (history:0) and with (history:1) Recently Deleted and versions.
+void historySizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({ "notes", "history" })->Args({ 100000, 0 })->Args({ 100000, 1 });
+    b->Unit(benchmark::kMillisecond)->DisplayAggregatesOnly(true);
+}
+
+// The same for cases that load the whole list, untimed, before each timed operation: a
+// fixed few rounds, as the timed part alone would ask for hundreds.
+void historySizesAfterLoad(benchmark::internal::Benchmark *b)
+{
+    historySizes(b);
+    b->Iterations(5);
+}
+
+// Prints what the console reporter prints, and keeps each case's median (or its only run)
+// for the table of ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
+            if (!run.error_occurred && median)
+                medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The ratio of every history case to the same case without history; and the removal at
+    // start against the whole load it follows.
+    void printRatios() const
+    {
+        bool header = false;
+        const auto line = [&](const std::string &what, const std::string &of, const std::string &to) {
+            const auto a = medians.find(of), b = medians.find(to);
+            if (a == medians.end() || b == medians.end() || b->second <= 0)
+                return;
+            if (!header) {
+                std::printf("\nmedians (ms) with 10,000 deleted notes and 100,000 versions, and their ratio to\n"
+                            "the same case without them (same run)\n");
+                header = true;
+            }
+            std::printf("%-52s %10.3f %10.3f %8.2fx\n", what.c_str(), a->second, b->second, a->second / b->second);
+        };
+        const std::string with = "history:1";
+        for (const auto &[name, ms] : medians) {
+            const auto at = name.find(with);
+            if (at != std::string::npos)
+                line(name, name, std::string(name).replace(at, with.size(), "history:0"));
+        }
+        line("RemoveExpiredAtStart / OpenLoadWhole (history)", "BM_RemoveExpiredAtStart/notes:100000/history:1",
+             "BM_OpenLoadWhole/notes:100000/history:1");
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
+
 } // namespace
 
 BENCHMARK(BM_AddNote)->Apply(sizes);
@@ -343,6 +639,15 @@ BENCHMARK(BM_SearchCJK_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchNoMatchTurkish)->Apply(sizes);
 BENCHMARK(BM_SearchCommonTurkish)->Apply(sizes);
 BENCHMARK(BM_SearchFirstAfterLoad)->Apply(sizes);
+BENCHMARK(BM_Open)->Apply(historySizes);
+BENCHMARK(BM_OpenLoadFirstBatch)->Apply(historySizes);
+BENCHMARK(BM_OpenLoadWhole)->Apply(historySizes);
+BENCHMARK(BM_DeleteFirstAfterLoad)->Apply(historySizesAfterLoad);
+BENCHMARK(BM_DeleteLater)->Apply(historySizes);
+BENCHMARK(BM_RestoreDeleted)->Apply(historySizes);
+BENCHMARK(BM_EditFirstAfterLoad)->Apply(historySizesAfterLoad);
+BENCHMARK(BM_EditLater)->Apply(historySizes);
+BENCHMARK(BM_RemoveExpiredAtStart)->Apply(historySizesAfterLoad);
 
 int main(int argc, char **argv)
 {
@@ -350,7 +655,9 @@ int main(int argc, char **argv)
     std::vector<char *> args = withRepetitions(argc, argv);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }
