@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "defaultsstore.h"
 #include "note.h"
 #include "notehistory.h"
@@ -119,7 +121,18 @@ inline bool writeHistory(DefaultsStore &store, const QList<Note> &notes, BenchHi
             return false;
     }
     const VersionSpread spread(int(notes.size()), history.versions);
-    QList<DefaultsStore::Write> writes;
+    // Each version a value of one part, as a save leaves it.
+    QList<QByteArray> keys, bytes;
+    const auto flush = [&] {
+        std::vector<QList<qint64>> ids(size_t(keys.size()), QList<qint64> { -1 });
+        QList<DefaultsStore::PartedWrite> values;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            values.append({ QString::fromUtf8(keys[i]), &ids[size_t(i)], [&bytes, i](qsizetype) { return bytes[i]; } });
+        const bool ok = values.isEmpty() || store.setDataParts(values);
+        keys.clear();
+        bytes.clear();
+        return ok;
+    };
     int used = 0;
     for (int p = 0; p < notes.size() && used < history.versions; ++p) {
         const int count = spread.at(p, used, history.versions);
@@ -128,15 +141,12 @@ inline bool writeHistory(DefaultsStore &store, const QList<Note> &notes, BenchHi
             const QDateTime savedAt = now.addSecs(-3600LL * (count - v));
             Note before = notes[p];
             before.title += QStringLiteral(" v%1").arg(v);
-            writes.append({ NoteHistoryForm::versionKey(before.id, savedAt), DefaultsStore::Type::Data,
-                            NoteHistoryForm::encodeVersion(before, savedAt) });
+            keys.append(NoteHistoryForm::versionKey(before.id, savedAt).toUtf8());
+            bytes.append(NoteHistoryForm::encodeVersion(before, savedAt));
         }
         used += count;
-        if (writes.size() >= 5000) {
-            if (!store.write(writes))
-                return false;
-            writes.clear();
-        }
+        if (keys.size() >= 5000 && !flush())
+            return false;
     }
-    return writes.isEmpty() || store.write(writes);
+    return flush();
 }

@@ -274,6 +274,35 @@ private slots:
         QCOMPARE(m_defaults->store().keys(QString::fromLatin1(NoteStore::versionKeyPrefix)).size(), aKept ? 1 : 0);
     }
 
+    // Once the notes are in, another thread reads Recently Deleted and finds the old versions
+    // by their keys; the clean-up then runs with what it found, and later deletes append to the
+    // list it read.
+    void cleanUpAfterLoadRunsInTheBackground_data()
+    {
+        QTest::addColumn<qint64>("later");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("nothing to go") << day << 2;
+        QTest::newRow("the first deleted goes") << 30 * day + day / 2 << 1;
+    }
+    void cleanUpAfterLoadRunsInTheBackground()
+    {
+        QFETCH(qint64, later);
+        QFETCH(int, kept);
+        addNotes(QStringLiteral("ABC"));
+        store().updateNote(idOf(QStringLiteral("A")), QStringLiteral("A2"), QString(), Category::work());
+        store().deleteNoteWithId(idOf(QStringLiteral("A2")));
+        passTime(day);
+        store().deleteNoteWithId(idOf(QStringLiteral("B")));
+        passTime(later - day);
+        QSignalSpy reset(&restart(), &NoteStore::deletedNotesReset);
+        QTRY_COMPARE(reset.count(), 1);
+        QTRY_COMPARE(m_defaults->store().keys(QString::fromLatin1(NoteStore::versionKeyPrefix)).size(), kept - 1);
+        QVERIFY(!store().hasUnsavedChanges());
+        QCOMPARE(store().deletedCount(), kept);
+        store().deleteNoteWithId(idOf(QStringLiteral("C")));
+        QCOMPARE(titlesOf(restart().recentlyDeleted()).size(), kept + 1);
+    }
+
     void retentionSetting()
     {
         QSignalSpy changed(&store(), &NoteStore::retentionDaysChanged);

@@ -576,23 +576,23 @@ bool DefaultsStore::setBool(const QString &key, bool value)
     return write({ { key, Type::Bool, value ? QByteArrayLiteral("1") : QByteArrayLiteral("0") } });
 }
 
-QStringList DefaultsStore::keys(const QString &prefix) const
+namespace {
+
+// The keys of the `defaults` table that start with `prefix`, in order, through its key index:
+// every key that starts with the prefix sorts from the prefix itself up to, not including,
+// the prefix with its last byte one higher.
+QStringList keysWithPrefix(const SqliteConnection &db, const QString &prefix, bool kept)
 {
-    waitForOffThreadWrite();
     QStringList result;
-    if (!m_file->canRead())
-        return result;
-    // Every key that starts with the prefix sorts from the prefix itself up to, not
-    // including, the prefix with its last byte one higher.
     const QByteArray from = prefix.toUtf8();
     QByteArray to = from;
     while (!to.isEmpty() && quint8(to.back()) == 0xff)
         to.chop(1);
     if (!to.isEmpty())
         to.back() = char(quint8(to.back()) + 1);
-    SqliteStatement stmt = m_file->connection().prepareKept(
-            to.isEmpty() ? "SELECT key FROM defaults WHERE key >= ?1 ORDER BY key"
-                         : "SELECT key FROM defaults WHERE key >= ?1 AND key < ?2 ORDER BY key");
+    const char *sql = to.isEmpty() ? "SELECT key FROM defaults WHERE key >= ?1 ORDER BY key"
+                                   : "SELECT key FROM defaults WHERE key >= ?1 AND key < ?2 ORDER BY key";
+    SqliteStatement stmt = kept ? db.prepareKept(sql) : db.prepare(sql);
     if (!stmt)
         return result;
     stmt.bindText(1, from);
@@ -601,6 +601,25 @@ QStringList DefaultsStore::keys(const QString &prefix) const
     while (stmt.step() == SQLITE_ROW)
         result << QString::fromUtf8(stmt.columnText(0));
     return result;
+}
+
+} // namespace
+
+QStringList DefaultsStore::keys(const QString &prefix) const
+{
+    waitForOffThreadWrite();
+    if (!m_file->canRead())
+        return {};
+    return keysWithPrefix(m_file->connection(), prefix, true);
+}
+
+std::optional<QStringList> DefaultsStore::keysFromFile(const QString &path, const QString &prefix)
+{
+    SqliteConnection db;
+    if (db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK)
+        return std::nullopt;
+    db.setBusyTimeout(StoreFile::openBusyTimeoutMs);
+    return keysWithPrefix(db, prefix, false);
 }
 
 QStringList DefaultsStore::keys() const

@@ -181,6 +181,9 @@ public:
     QStringList keys() const;
     // The keys that start with `prefix`, in order, found through the key index alone.
     QStringList keys(const QString &prefix) const;
+    // The same from a connection of its own to the file at `path`, on any thread; nothing
+    // when the file cannot be opened.
+    static std::optional<QStringList> keysFromFile(const QString &path, const QString &prefix);
 
 signals:
     void valueChanged(const QString &key);

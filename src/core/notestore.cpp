@@ -94,6 +94,9 @@ NoteStore::NoteStore(DefaultsStore &defaults, QObject *parent)
 
 NoteStore::~NoteStore()
 {
+    // A look at the history on another thread ends before what it reports to goes.
+    if (m_historyScan.valid())
+        m_historyScan.wait();
     // A background load stops and its reader is joined before anything it reports to goes.
     m_load.reset();
 }
@@ -359,6 +362,8 @@ bool NoteStore::writeNotesOnce(bool &changed)
     emit savingChanged();
     if (m_expiryDue)
         QMetaObject::invokeMethod(this, &NoteStore::removeExpired, Qt::QueuedConnection);
+    if (m_scanDue)
+        QMetaObject::invokeMethod(this, &NoteStore::scanHistoryInBackground, Qt::QueuedConnection);
     // Recently Deleted changes only with the notes (or with nothing else running).
     changed = m_notesVersion != version || m_deleted.size() != deletedCount;
     if (!changed && ok) {

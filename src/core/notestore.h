@@ -19,6 +19,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -283,8 +284,30 @@ private:
     QStringList versionKeysOf(const QUuid &id) const;
     // Queues the removal of every version of these notes that no note in the list has.
     void dropVersionsOf(const QList<QUuid> &ids);
-    // Runs removeExpired() once after the first load, and then once a day.
+    // Runs the clean-up once after the first load, and then once a day, each time after a
+    // look at the history on another thread (scanHistoryInBackground()).
     void scheduleExpiry();
+    // What a look at the history on another thread found: Recently Deleted as stored (read
+    // and decoded there, so that the first delete need not), and the earlier versions kept
+    // longer than the retention (found from the keys alone).
+    struct HistoryScan
+    {
+        std::optional<QList<DeletedNote>> deleted;
+        QList<qint64> ids;
+        QByteArray token;
+        std::optional<QStringList> expiredVersions;
+    };
+    void scanHistoryInBackground();
+    // Takes what the look found, if it has ended or once it has; Recently Deleted is taken
+    // when it is still what is stored.
+    void adoptHistoryScan();
+    // Then the clean-up, with the versions the look found.
+    void finishHistoryScan();
+    // removeExpired() with the earlier versions to remove given, or looked up when null.
+    int expire(const QStringList *expiredVersions);
+    // Takes `stored`, read from the store, as Recently Deleted, adding what was deleted
+    // meanwhile.
+    void takeStoredDeleted(QList<DeletedNote> stored);
 
     DefaultsStore &m_defaults;
     HandledCopies m_handled;
@@ -323,4 +346,8 @@ private:
     bool m_expiryScheduled = false;
     // removeExpired() was asked for while a large save ran.
     bool m_expiryDue = false;
+    // scanHistoryInBackground() was asked for while a large save ran.
+    bool m_scanDue = false;
+    std::future<HistoryScan> m_historyScan;
+    std::optional<QStringList> m_expiredVersionsFound;
 };

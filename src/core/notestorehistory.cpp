@@ -60,6 +60,8 @@ bool NoteStore::recentlyDeletedUnreadable() const
 
 bool NoteStore::readRecentlyDeleted()
 {
+    if (m_historyScan.valid() && !m_deletedRead)
+        adoptHistoryScan();
     if (m_deletedRead)
         return true;
     const QString key = QString::fromLatin1(recentlyDeletedKey);
@@ -99,6 +101,12 @@ bool NoteStore::readRecentlyDeleted()
             stored = std::move(*whole);
         m_deletedParts.forget(stored.size());
     }
+    takeStoredDeleted(std::move(stored));
+    return true;
+}
+
+void NoteStore::takeStoredDeleted(QList<DeletedNote> stored)
+{
     m_deletedRead = true;
     if (!m_deleted.isEmpty()) {
         // Deleted while the stored list could not be read, or since it was read from what
@@ -118,7 +126,6 @@ bool NoteStore::readRecentlyDeleted()
         emit deletedNotesReset();
         emit recentlyDeletedChanged();
     }
-    return true;
 }
 
 const QList<DeletedNote> &NoteStore::recentlyDeleted()
@@ -219,6 +226,11 @@ int NoteStore::deleteAllForever()
 
 int NoteStore::removeExpired()
 {
+    return expire(nullptr);
+}
+
+int NoteStore::expire(const QStringList *expiredVersions)
+{
     // Not from inside a large save's event loop: it would wait for that save to end. It
     // runs once the save is over.
     if (m_saving) {
@@ -268,7 +280,9 @@ int NoteStore::removeExpired()
         removeDeletedAt(gone);
     dropVersionsOf(goneIds);
     int versions = 0;
-    for (const QString &key : m_defaults.keys(QString::fromLatin1(versionKeyPrefix))) {
+    const QStringList keys = expiredVersions ? *expiredVersions
+                                             : m_defaults.keys(QString::fromLatin1(versionKeyPrefix));
+    for (const QString &key : keys) {
         const auto parsed = NoteHistoryForm::parseVersionKey(key);
         if (parsed && expired(parsed->savedAt)) {
             m_versionWrites.append(DefaultsStore::Write::removal(key));
@@ -289,10 +303,97 @@ void NoteStore::scheduleExpiry()
         return;
     m_expiryScheduled = true;
     // After the first frame with the notes: nothing of it is needed to show them.
-    QTimer::singleShot(0, this, &NoteStore::removeExpired);
+    QTimer::singleShot(0, this, &NoteStore::scanHistoryInBackground);
     m_expiryTimer.setInterval(int(dayMs));
-    connect(&m_expiryTimer, &QTimer::timeout, this, &NoteStore::removeExpired);
+    connect(&m_expiryTimer, &QTimer::timeout, this, &NoteStore::scanHistoryInBackground);
     m_expiryTimer.start();
+}
+
+void NoteStore::scanHistoryInBackground()
+{
+    if (m_historyScan.valid())
+        return;
+    // Not from inside a large save's event loop (see removeExpired()).
+    if (m_saving) {
+        m_scanDue = true;
+        return;
+    }
+    m_scanDue = false;
+    const QString path = m_defaults.path();
+    if (path.isEmpty() || path == QLatin1String(":memory:")) {
+        removeExpired();
+        return;
+    }
+    const QString deletedKey = QString::fromLatin1(recentlyDeletedKey);
+    const std::optional<QByteArray> token = m_deletedRead ? std::nullopt : m_defaults.partsToken(deletedKey);
+    const QDateTime now = m_clock();
+    const int days = retentionDays();
+    m_historyScan = std::async(std::launch::async, [this, path, deletedKey, token, now, days] {
+        HistoryScan scan;
+        if (token) {
+            QList<DeletedNote> stored;
+            StoredParts::Reader reader;
+            QList<QByteArrayView> elements;
+            bool fits = true;
+            const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &) {
+                if (!reader.take(parts, elements))
+                    return fits = false;
+                for (QByteArrayView element : std::as_const(elements)) {
+                    auto deleted = NoteHistoryForm::decodeDeleted(element);
+                    if (!deleted.ok())
+                        return fits = false;
+                    stored.append(std::move(*deleted.value));
+                }
+                return true;
+            };
+            const auto read = DefaultsStore::readPartsFromFile(path, deletedKey, *token, consume, scan.ids);
+            if (read == DefaultsStore::PartsRead::Read && fits && scan.ids.size() == StoredParts::count(stored.size())) {
+                scan.deleted = std::move(stored);
+                scan.token = *token;
+            }
+        }
+        if (days > 0) {
+            if (const auto keys = DefaultsStore::keysFromFile(path, QString::fromLatin1(versionKeyPrefix))) {
+                scan.expiredVersions.emplace();
+                for (const QString &key : *keys) {
+                    const auto parsed = NoteHistoryForm::parseVersionKey(key);
+                    if (parsed && parsed->savedAt.msecsTo(now) > qint64(days) * dayMs)
+                        scan.expiredVersions->append(key);
+                }
+            }
+        }
+        QMetaObject::invokeMethod(this, &NoteStore::finishHistoryScan, Qt::QueuedConnection);
+        return scan;
+    });
+}
+
+void NoteStore::adoptHistoryScan()
+{
+    if (!m_historyScan.valid())
+        return;
+    HistoryScan scan = m_historyScan.get();
+    m_expiredVersionsFound = std::move(scan.expiredVersions);
+    const QString key = QString::fromLatin1(recentlyDeletedKey);
+    // Read from another connection: taken only while the value stored is still the one read.
+    if (!scan.deleted || m_deletedRead || m_defaults.partsToken(key) != scan.token)
+        return;
+    m_deletedParts = StoredParts(scan.ids);
+    m_defaults.adoptParts(key, scan.token, scan.ids);
+    m_deletedList.wasRead();
+    takeStoredDeleted(std::move(*scan.deleted));
+}
+
+void NoteStore::finishHistoryScan()
+{
+    adoptHistoryScan();
+    if (!m_expiredVersionsFound) {
+        // Nothing was looked at (no file to read, or nothing is ever removed).
+        removeExpired();
+        return;
+    }
+    const QStringList versions = std::move(*m_expiredVersionsFound);
+    m_expiredVersionsFound.reset();
+    expire(&versions);
 }
 
 QStringList NoteStore::versionKeysOf(const QUuid &id) const
