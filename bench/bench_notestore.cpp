@@ -18,6 +18,7 @@
 #include "storedform.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -444,7 +445,12 @@ void BM_DeleteFirstAfterLoad(benchmark::State &state)
         state.PauseTiming();
         auto defaults = std::make_unique<DefaultsStore>(path);
         auto store = std::make_unique<NoteStore>(*defaults);
+        QEventLoop looking;
+        QObject::connect(store.get(), &NoteStore::historyScanned, &looking, &QEventLoop::quit);
         store->loadNotes();
+        // As in the app, whose first delete comes after the look at the history that
+        // follows the load on another thread.
+        looking.exec();
         const int position = int(random.bounded(store->noteCount()));
         const QUuid id = store->notes()[position].id;
         state.ResumeTiming();

@@ -234,6 +234,8 @@ signals:
     void deletedNotesReset();
     void versionsChanged(const QUuid &noteId);
     void retentionDaysChanged();
+    // The look at the history after a load (and each day) has ended, with its clean-up.
+    void historyScanned();
 
 private:
     // The notes, with the rest of a background load added first: every change to the

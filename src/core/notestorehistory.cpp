@@ -322,6 +322,7 @@ void NoteStore::scanHistoryInBackground()
     const QString path = m_defaults.path();
     if (path.isEmpty() || path == QLatin1String(":memory:")) {
         removeExpired();
+        emit historyScanned();
         return;
     }
     const QString deletedKey = QString::fromLatin1(recentlyDeletedKey);
@@ -389,11 +390,12 @@ void NoteStore::finishHistoryScan()
     if (!m_expiredVersionsFound) {
         // Nothing was looked at (no file to read, or nothing is ever removed).
         removeExpired();
-        return;
+    } else {
+        const QStringList versions = std::move(*m_expiredVersionsFound);
+        m_expiredVersionsFound.reset();
+        expire(&versions);
     }
-    const QStringList versions = std::move(*m_expiredVersionsFound);
-    m_expiredVersionsFound.reset();
-    expire(&versions);
+    emit historyScanned();
 }
 
 QStringList NoteStore::versionKeysOf(const QUuid &id) const
