@@ -1,8 +1,10 @@
 #include "deletednotesmodel.h"
 
 #include "notequery.h"
+#include "sortedrows.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -162,46 +164,16 @@ void DeletedNotesModel::applyRows(const QList<int> &wanted)
     if (wanted == m_rows)
         return;
     const int oldCount = count();
-    // Both lists are descending: walk them once, removing and inserting whole runs.
-    qsizetype r = 0, j = 0, runs = 0;
-    while (r < m_rows.size() || j < wanted.size()) {
-        const bool removing = j == wanted.size() || (r < m_rows.size() && m_rows[r] > wanted[j]);
-        const bool inserting = !removing && (r == m_rows.size() || wanted[j] > m_rows[r]);
-        if ((removing || inserting) && ++runs > maxIncrementalRuns) {
-            if (r < m_rows.size()) {
-                beginRemoveRows({}, int(r), int(m_rows.size() - 1));
-                m_rows.resize(r);
-                endRemoveRows();
-            }
-            if (j < wanted.size()) {
-                beginInsertRows({}, int(r), int(r + (wanted.size() - j) - 1));
-                m_rows.append(wanted.mid(j));
-                endInsertRows();
-            }
-            break;
-        }
-        if (removing) {
-            qsizetype e = r;
-            while (e < m_rows.size() && (j == wanted.size() || m_rows[e] > wanted[j]))
-                ++e;
-            beginRemoveRows({}, int(r), int(e - 1));
-            m_rows.remove(r, e - r);
-            endRemoveRows();
-        } else if (inserting) {
-            qsizetype k = j;
-            while (k < wanted.size() && (r == m_rows.size() || wanted[k] > m_rows[r]))
-                ++k;
-            beginInsertRows({}, int(r), int(r + (k - j) - 1));
-            m_rows.insert(r, k - j, 0);
-            std::copy(wanted.cbegin() + j, wanted.cbegin() + k, m_rows.begin() + r);
-            endInsertRows();
-            r += k - j;
-            j = k;
-        } else {
-            ++r;
-            ++j;
-        }
-    }
+    // Both lists are descending (see applySortedRows()).
+    struct Changes
+    {
+        DeletedNotesModel *model;
+        void removing(int first, int last) { model->beginRemoveRows({}, first, last); }
+        void removed() { model->endRemoveRows(); }
+        void inserting(int first, int last) { model->beginInsertRows({}, first, last); }
+        void inserted() { model->endInsertRows(); }
+    };
+    applySortedRows(m_rows, wanted, maxIncrementalRuns, std::greater<int>(), Changes { this });
     Q_ASSERT(m_rows == wanted);
     if (count() != oldCount)
         emit countChanged();

@@ -1,8 +1,10 @@
 #include "notelistmodel.h"
 
 #include "categories.h"
+#include "sortedrows.h"
 
 #include <algorithm>
+#include <functional>
 
 NoteListModel::NoteListModel(QObject *parent) : QAbstractListModel(parent) { }
 
@@ -156,53 +158,16 @@ void NoteListModel::applyRows(const QList<int> &wanted)
     if (wanted == m_rows)
         return;
     const int oldCount = count();
-
-    // Walk both ascending lists once, removing and inserting whole runs of rows, so the view
-    // keeps the delegates of the rows that stay (a reset would rebuild every visible one:
-    // measured at 10,000 notes, 19 ms a keystroke with resets, 7 ms without). Past
-    // maxIncrementalRuns runs, every old row still to come leaves at once and every wanted
-    // row still to come joins at once: the rows above that point, which are the ones shown
-    // while the list is near its top, keep their delegates, and the view builds only the
-    // rows it shows below it.
-    qsizetype r = 0, j = 0, runs = 0;
-    while (r < m_rows.size() || j < wanted.size()) {
-        const bool removing = j == wanted.size() || (r < m_rows.size() && m_rows[r] < wanted[j]);
-        const bool inserting = !removing && (r == m_rows.size() || wanted[j] < m_rows[r]);
-        if ((removing || inserting) && ++runs > maxIncrementalRuns) {
-            if (r < m_rows.size()) {
-                beginRemoveRows({}, int(r), int(m_rows.size() - 1));
-                m_rows.resize(r);
-                endRemoveRows();
-            }
-            if (j < wanted.size()) {
-                beginInsertRows({}, int(r), int(r + (wanted.size() - j) - 1));
-                m_rows.append(wanted.mid(j));
-                endInsertRows();
-            }
-            break;
-        }
-        if (removing) {
-            qsizetype e = r;
-            while (e < m_rows.size() && (j == wanted.size() || m_rows[e] < wanted[j]))
-                ++e;
-            beginRemoveRows({}, int(r), int(e - 1));
-            m_rows.remove(r, e - r);
-            endRemoveRows();
-        } else if (inserting) {
-            qsizetype k = j;
-            while (k < wanted.size() && (r == m_rows.size() || wanted[k] < m_rows[r]))
-                ++k;
-            beginInsertRows({}, int(r), int(r + (k - j) - 1));
-            m_rows.insert(r, k - j, 0);
-            std::copy(wanted.cbegin() + j, wanted.cbegin() + k, m_rows.begin() + r);
-            endInsertRows();
-            r += k - j;
-            j = k;
-        } else {
-            ++r;
-            ++j;
-        }
-    }
+    // Both lists are ascending (see applySortedRows()).
+    struct Changes
+    {
+        NoteListModel *model;
+        void removing(int first, int last) { model->beginRemoveRows({}, first, last); }
+        void removed() { model->endRemoveRows(); }
+        void inserting(int first, int last) { model->beginInsertRows({}, first, last); }
+        void inserted() { model->endInsertRows(); }
+    };
+    applySortedRows(m_rows, wanted, maxIncrementalRuns, std::less<int>(), Changes { this });
     Q_ASSERT(m_rows == wanted);
     if (count() != oldCount)
         emit countChanged();
