@@ -471,6 +471,43 @@ Item {
             compare(TestSupport.storedNotes().map(n => n.title), expected)
         }
 
+        // The notice waits while the pointer or the keyboard is on it, and its time starts
+        // again once let go; its Undo says its shortcut.
+        function test_undoNoticeWaitsWhileHeld_data() {
+            return [{ tag: "pointer over it", how: "hover" },
+                    { tag: "keyboard on Undo", how: "focus" }]
+        }
+        function test_undoNoticeWaitsWhileHeld(data) {
+            storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
+            const home = makeHome()
+            const notice = Helpers.findAll(home, it => it.objectName === "deletedNotice")[0]
+            verify(notice.timeout >= 10000)
+            const undo = Helpers.findByName(notice, "undoButton")
+            const hint = Helpers.findByName(notice, "undoShortcutHint")
+            const card = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)
+                         .find(c => c.note.title === "One")
+            card.deleteNote()
+            verify(notice.offered)
+            tryVerify(() => notice.visible, 5000, "the notice shows")
+            verify(hint.visible && hint.text.length > 0)
+            compare(undo.Accessible.description, hint.text)
+            if (data.how === "focus")
+                undo.forceActiveFocus(Qt.TabFocusReason)
+            else
+                mouseMove(notice, notice.width / 4, notice.height / 2)
+            tryVerify(() => notice.held && !notice.counting, 5000, "held: not counting")
+            // Short from now on: once let go it ends soon.
+            notice.timeout = 50
+            verify(notice.offered)
+            if (data.how === "hover")
+                mouseMove(home, 5, 5)
+            else
+                home.forceActiveFocus()
+            tryVerify(() => !notice.held, 5000, "let go")
+            tryVerify(() => !notice.offered, 10000, "the offer ended once let go")
+            compare(listedTitles(home), ["Two"])
+        }
+
         function test_deleteFromCardRemovesRow() {
             storeNotes([["One", "1", Categories.work], ["Two", "2", Categories.work]])
             const home = makeHome()

@@ -97,7 +97,8 @@ Item {
     }
     // Undo of the last delete, while its notice shows.
     Shortcut {
-        sequences: [StandardKey.Undo]
+        id: undoShortcut
+        sequence: StandardKey.Undo
         enabled: root.takesShortcuts && deletedNotice.offered
         onActivated: root.withAnimation(function () { deletedNotice.undo() })
     }
@@ -246,6 +247,7 @@ Item {
         anchors.bottomMargin: Theme.padding
         z: 1
         noteStore: root.noteStore
+        shortcutText: undoShortcut.nativeText
         enabled: !root.isSheetOpen
     }
 

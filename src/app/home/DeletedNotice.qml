@@ -2,15 +2,22 @@ import QtQuick
 import Plovi
 
 // The short notice at the bottom of home after a card deleted its note: "Note deleted" with
-// an Undo action. It stays for `timeout` milliseconds, or until the notes change in any
-// other way; Undo, or the Undo shortcut while it shows, takes the note back out of Recently
+// an Undo action and its shortcut. It stays for `timeout` milliseconds once nothing holds it
+// (the pointer over it, or the keyboard on its Undo button), or until the notes change in
+// any other way; Undo, or the Undo shortcut while it shows, takes the note back out of Recently
 // Deleted to the position it had, with its id, texts and category, and the store saves that
 // at once. The delete itself was saved when it happened.
 Rectangle {
     id: notice
 
     property NoteStore noteStore
-    property int timeout: 5000
+    // Long enough to hear it after a screen reader has finished what it was reading.
+    property int timeout: 10000
+    // The Undo shortcut as the platform writes it ("Ctrl+Z"), shown beside Undo; empty hides it.
+    property string shortcutText
+    // The pointer or the keyboard is on it: it stays, and its time starts again once let go.
+    readonly property bool held: hover.hovered || undoButton.activeFocus
+    readonly property bool counting: hideTimer.running
     // The note that was deleted and where it stood in the store, while Undo is offered.
     property var note: null
     property int position: -1
@@ -22,7 +29,15 @@ Rectangle {
     function offer(deletedNote, deletedPosition) {
         note = deletedNote
         position = deletedPosition
-        hideTimer.restart()
+        if (!held)
+            hideTimer.restart()
+    }
+
+    onHeldChanged: {
+        if (held)
+            hideTimer.stop()
+        else if (offered)
+            hideTimer.restart()
     }
 
     function withdraw() {
@@ -64,6 +79,10 @@ Rectangle {
         function onNotesChanged() { notice.withdraw() }
     }
 
+    HoverHandler {
+        id: hover
+    }
+
     Timer {
         id: hideTimer
         interval: notice.timeout
@@ -75,7 +94,7 @@ Rectangle {
         objectName: "deletedMessage"
         anchors.left: parent.left
         anchors.leftMargin: Theme.padding
-        anchors.right: undoButton.left
+        anchors.right: shortcutHint.visible ? shortcutHint.left : undoButton.left
         anchors.rightMargin: Theme.spacing
         anchors.verticalCenter: parent.verticalCenter
         text: qsTrId("note_deleted")
@@ -84,6 +103,20 @@ Rectangle {
         font.pixelSize: Theme.subheadline
         color: "#FFFFFF"
         elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+
+    Text {
+        id: shortcutHint
+        objectName: "undoShortcutHint"
+        anchors.right: undoButton.left
+        anchors.verticalCenter: parent.verticalCenter
+        visible: notice.shortcutText.length > 0
+        text: notice.shortcutText
+        textFormat: Text.PlainText
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.caption
+        color: "#C7C7CC"
         Accessible.ignored: true
     }
 
@@ -96,6 +129,8 @@ Rectangle {
         padding: 8
         focusRadius: 6
         text: qsTrId("undo")
+        // Its shortcut said with it, unless unavailable is what must be said.
+        Accessible.description: enabled ? notice.shortcutText : qsTrId("unavailable")
         enabled: notice.offered
         onClicked: notice.undo()
         contentItem: Text {
