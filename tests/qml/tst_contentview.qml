@@ -442,6 +442,10 @@ Item {
             compare(after[1].title, "Two")
             compare(after[1].content, "body two")
             compare(after[1].category, before[1].category)
+            // The note that came back has the focus.
+            tryVerify(() => { const f = home.Window.activeFocusItem
+                              return f && f.note !== undefined && f.note.title === "Two" },
+                      10000, "the restored card has the focus")
             tryVerify(() => !notice.visible, 10000, "the notice goes")
             tryVerify(() => rowsSettled(home), 10000, "rows settled")
         }

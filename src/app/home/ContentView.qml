@@ -68,6 +68,16 @@ Item {
 
     // After a delete, the keyboard goes to the card that took the deleted one's place, or
     // the one above when the last was deleted, or to the search field when none is left.
+    // After Undo the note that came back has the focus (the search field when a filter
+    // hides it), with its ring when the keyboard asked for it.
+    function focusRestored(position, byKeyboard) {
+        Qt.callLater(function () {
+            const reason = byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+            if (!noteList.focusCard(filtered.rowOfPosition(position), reason))
+                searchBar.focusField()
+        })
+    }
+
     function focusAfterDelete(index, visibly) {
         Qt.callLater(function () {
             const reason = visibly ? Qt.TabFocusReason : Qt.OtherFocusReason
@@ -100,7 +110,7 @@ Item {
         id: undoShortcut
         sequence: StandardKey.Undo
         enabled: root.takesShortcuts && deletedNotice.offered
-        onActivated: root.withAnimation(function () { deletedNotice.undo() })
+        onActivated: root.withAnimation(function () { deletedNotice.undo(true) })
     }
     Shortcut {
         sequence: StandardKey.Find
@@ -249,6 +259,7 @@ Item {
         noteStore: root.noteStore
         shortcutText: undoShortcut.nativeText
         enabled: !root.isSheetOpen
+        onRestored: (note, position, byKeyboard) => root.focusRestored(position, byKeyboard)
     }
 
     // Opens the earlier versions of the note on the detail sheet; closing them gives the

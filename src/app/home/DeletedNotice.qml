@@ -23,8 +23,9 @@ Rectangle {
     property int position: -1
     readonly property bool offered: note !== null
 
-    // After Undo, with the note that came back.
-    signal restored(var note)
+    // After Undo, with the note that came back (at `position` in the store), and whether
+    // the keyboard asked for it.
+    signal restored(var note, int position, bool byKeyboard)
 
     function offer(deletedNote, deletedPosition) {
         note = deletedNote
@@ -47,15 +48,16 @@ Rectangle {
     }
 
     // Puts the note back; false when nothing was offered or Recently Deleted no longer
-    // holds it.
-    function undo() {
+    // holds it. `byKeyboard`: asked for with the keyboard (its shortcut, or Undo focused).
+    function undo(byKeyboard) {
         if (!offered || !noteStore)
             return false
         const back = note
         withdraw()
-        if (noteStore.restoreDeleted(back.id) < 0)
+        const at = noteStore.restoreDeleted(back.id)
+        if (at < 0)
             return false
-        restored(back)
+        restored(back, at, byKeyboard === true)
         return true
     }
 
@@ -132,7 +134,7 @@ Rectangle {
         // Its shortcut said with it, unless unavailable is what must be said.
         Accessible.description: enabled ? notice.shortcutText : qsTrId("unavailable")
         enabled: notice.offered
-        onClicked: notice.undo()
+        onClicked: notice.undo(undoButton.activeFocus)
         contentItem: Text {
             text: undoButton.text
             textFormat: Text.PlainText

@@ -109,6 +109,12 @@ QVariant NoteListModel::get(int row) const
     return data(index(row), NoteRole);
 }
 
+int NoteListModel::rowOfPosition(int position) const
+{
+    const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), position);
+    return it != m_rows.cend() && *it == position ? int(it - m_rows.cbegin()) : -1;
+}
+
 QList<Note> NoteListModel::notes() const
 {
     QList<Note> result;

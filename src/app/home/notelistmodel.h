@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE QVariant get(int row) const;
     // The listed notes, in order (what the list shows).
     QList<Note> notes() const;
+    // The row that shows the note at store position `position`, or -1.
+    Q_INVOKABLE int rowOfPosition(int position) const;
     // Store positions of the listed notes, ascending.
     const QList<int> &positions() const { return m_rows; }
 
