@@ -5,11 +5,41 @@
 #include "notestorelog.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
 const QString neverText = QStringLiteral("never");
+
+// Decodes Recently Deleted as its stored parts come, batch by batch (as a PartBatch), on
+// whichever thread reads them; complete() tells whether they were the whole list.
+struct DeletedPartsDecoder
+{
+    QList<DeletedNote> deleted;
+    QList<qint64> ids;
+    StoredParts::Reader reader;
+    QList<QByteArrayView> elements;
+    bool fits = true;
+
+    bool operator()(const QList<QByteArrayView> &parts, const QList<qint64> &partIds)
+    {
+        if (!reader.take(parts, elements))
+            return fits = false;
+        for (QByteArrayView element : std::as_const(elements)) {
+            auto decoded = NoteHistoryForm::decodeDeleted(element);
+            if (!decoded.ok())
+                return fits = false;
+            deleted.append(std::move(*decoded.value));
+        }
+        ids += partIds;
+        return true;
+    }
+    bool complete(DefaultsStore::PartsRead read) const
+    {
+        return read == DefaultsStore::PartsRead::Read && fits && ids.size() == StoredParts::count(deleted.size());
+    }
+};
 
 } // namespace
 
@@ -65,31 +95,16 @@ bool NoteStore::readRecentlyDeleted()
     if (m_deletedRead)
         return true;
     const QString key = QString::fromLatin1(recentlyDeletedKey);
-    QList<DeletedNote> stored;
-    QList<qint64> ids;
-    StoredParts::Reader reader;
-    QList<QByteArrayView> elements;
-    bool fits = true;
-    const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &partIds) {
-        if (!reader.take(parts, elements))
-            return fits = false;
-        for (QByteArrayView element : std::as_const(elements)) {
-            auto deleted = NoteHistoryForm::decodeDeleted(element);
-            if (!deleted.ok())
-                return fits = false;
-            stored.append(std::move(*deleted.value));
-        }
-        ids += partIds;
-        return true;
-    };
-    const auto read = m_defaults.readParts(key, consume);
+    DeletedPartsDecoder decoder;
+    const auto read = m_defaults.readParts(key, std::ref(decoder));
     if (read == DefaultsStore::PartsRead::Unreadable) {
         m_deletedList.unread = true;
         return false;
     }
-    if (read == DefaultsStore::PartsRead::Read && fits && ids.size() == StoredParts::count(stored.size())) {
+    QList<DeletedNote> stored = std::move(decoder.deleted);
+    if (decoder.complete(read)) {
         m_deletedList.wasRead();
-        m_deletedParts = StoredParts(std::move(ids));
+        m_deletedParts = StoredParts(std::move(decoder.ids));
     } else {
         // Absent, kept whole by another writer, or not readable part by part: read whole,
         // which names the fault and keeps an undecodable value for a backup.
@@ -332,24 +347,12 @@ void NoteStore::scanHistoryInBackground()
     m_historyScan = std::async(std::launch::async, [this, path, deletedKey, token, now, days] {
         HistoryScan scan;
         if (token) {
-            QList<DeletedNote> stored;
-            StoredParts::Reader reader;
-            QList<QByteArrayView> elements;
-            bool fits = true;
-            const auto consume = [&](const QList<QByteArrayView> &parts, const QList<qint64> &) {
-                if (!reader.take(parts, elements))
-                    return fits = false;
-                for (QByteArrayView element : std::as_const(elements)) {
-                    auto deleted = NoteHistoryForm::decodeDeleted(element);
-                    if (!deleted.ok())
-                        return fits = false;
-                    stored.append(std::move(*deleted.value));
-                }
-                return true;
-            };
-            const auto read = DefaultsStore::readPartsFromFile(path, deletedKey, *token, consume, scan.ids);
-            if (read == DefaultsStore::PartsRead::Read && fits && scan.ids.size() == StoredParts::count(stored.size())) {
-                scan.deleted = std::move(stored);
+            DeletedPartsDecoder decoder;
+            QList<qint64> allIds;
+            const auto read = DefaultsStore::readPartsFromFile(path, deletedKey, *token, std::ref(decoder), allIds);
+            if (decoder.complete(read)) {
+                scan.deleted = std::move(decoder.deleted);
+                scan.ids = std::move(decoder.ids);
                 scan.token = *token;
             }
         }
