@@ -88,7 +88,7 @@ FocusScope {
         radius: 14
         color: Theme.elevatedBackground
         border.color: Theme.separator
-        border.width: 1
+        border.width: Theme.borderWidth
 
         Accessible.role: Accessible.Dialog
         Accessible.name: titleText.text

@@ -21,7 +21,7 @@ std::unique_ptr<NoteStore> makeNoteStore(DefaultsStore &defaults)
 } // namespace
 
 AppData::AppData(const QString &defaultsPath, QObject *parent)
-    : QObject(parent), m_defaults(defaultsPath), m_settings(m_defaults), m_noteStore(makeNoteStore(m_defaults))
+    : QObject(parent), m_defaults(defaultsPath), m_settings(m_defaults, &m_desktop), m_noteStore(makeNoteStore(m_defaults))
 {
 }
 

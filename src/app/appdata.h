@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "defaultsstore.h"
+#include "desktopsettings.h"
 #include "notestore.h"
 
 #include <QObject>
@@ -32,6 +33,8 @@ public:
     DefaultsStore &defaults() { return m_defaults; }
     NoteStore *noteStore() const { return m_noteStore.get(); }
     AppSettings *settings() { return &m_settings; }
+    // What the desktop asks for (font size, high contrast); the settings follow it.
+    DesktopSettings &desktop() { return m_desktop; }
 
     // Makes this the AppData (and its settings the AppSettings) of QML in `engine`, before
     // the engine creates anything that uses them. It must outlive what the engine creates.
@@ -50,6 +53,7 @@ signals:
 
 private:
     DefaultsStore m_defaults;
+    DesktopSettings m_desktop;
     AppSettings m_settings;
     std::unique_ptr<NoteStore> m_noteStore;
 };

@@ -2,12 +2,26 @@
 
 #include "appdata.h"
 #include "defaultsstore.h"
+#include "desktopsettings.h"
 #include "localization.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
-AppSettings::AppSettings(DefaultsStore &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSettings, "plovi.settings")
+
+AppSettings::AppSettings(DefaultsStore &defaults, DesktopSettings *desktop, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_desktop(desktop)
 {
+    if (m_desktop) {
+        connect(m_desktop, &DesktopSettings::textScaleChanged, this, &AppSettings::textScaleChanged);
+        connect(m_desktop, &DesktopSettings::highContrastChanged, this, [this] {
+            if (increaseContrastFollowsDesktop())
+                emit increaseContrastChanged();
+        });
+    }
     Localization::shared().setLanguage(Languages::selectedBy(selectedLanguage()));
     connect(&m_defaults, &DefaultsStore::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String(firstLaunchKey)) {
@@ -15,6 +29,11 @@ AppSettings::AppSettings(DefaultsStore &defaults, QObject *parent) : QObject(par
         } else if (key == QLatin1String(languageKey)) {
             Localization::shared().setLanguage(Languages::selectedBy(selectedLanguage()));
             emit selectedLanguageChanged();
+        } else if (key == QLatin1String(textSizeKey)) {
+            emit textSizeChanged();
+            emit textScaleChanged();
+        } else if (key == QLatin1String(increaseContrastKey)) {
+            emit increaseContrastChanged();
         }
     });
 }
@@ -51,4 +70,66 @@ void AppSettings::setSelectedLanguage(const QString &code)
 QString AppSettings::appVersion() const
 {
     return QCoreApplication::applicationVersion();
+}
+
+QString AppSettings::textSize() const
+{
+    return m_defaults.text(QString::fromLatin1(textSizeKey)).value_or(QString::fromLatin1(defaultTextSize));
+}
+
+void AppSettings::setTextSize(const QString &size)
+{
+    if (!isTextSize(size)) {
+        qCWarning(lcSettings, "\"%s\" is not a text size (\"default\" or %d to %d): the text size stays \"%s\"",
+                  qPrintable(size), minimumTextSizePercent, maximumTextSizePercent, qPrintable(textSize()));
+        return;
+    }
+    m_defaults.setText(QString::fromLatin1(textSizeKey), size);
+}
+
+bool AppSettings::isTextSize(const QString &size)
+{
+    if (size == QLatin1String(defaultTextSize))
+        return true;
+    // Digits only: no sign, spaces or fraction, so the stored text reads back as written.
+    if (size.isEmpty() || size.size() > 3
+        || !std::all_of(size.cbegin(), size.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    const int percent = size.toInt();
+    return percent >= minimumTextSizePercent && percent <= maximumTextSizePercent;
+}
+
+int AppSettings::textSizePercent() const
+{
+    const QString size = textSize();
+    return isTextSize(size) && size != QLatin1String(defaultTextSize) ? size.toInt() : 100;
+}
+
+qreal AppSettings::textScale() const
+{
+    const qreal desktop = m_desktop ? m_desktop->textScale() : 1;
+    // A large desktop font and a large choice together still leave room for the layouts.
+    return std::min(desktop * textSizePercent() / 100.0, DesktopSettings::maximumTextScale);
+}
+
+bool AppSettings::increaseContrast() const
+{
+    if (const std::optional<bool> chosen = m_defaults.boolean(QString::fromLatin1(increaseContrastKey)))
+        return *chosen;
+    return m_desktop && m_desktop->highContrast();
+}
+
+void AppSettings::setIncreaseContrast(bool on)
+{
+    m_defaults.setBool(QString::fromLatin1(increaseContrastKey), on);
+}
+
+bool AppSettings::increaseContrastFollowsDesktop() const
+{
+    return !m_defaults.boolean(QString::fromLatin1(increaseContrastKey)).has_value();
+}
+
+void AppSettings::followDesktopContrast()
+{
+    m_defaults.write({ DefaultsStore::Write::removal(QString::fromLatin1(increaseContrastKey)) });
 }

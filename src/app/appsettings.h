@@ -5,6 +5,7 @@
 #include <QString>
 
 class DefaultsStore;
+class DesktopSettings;
 
 // The persisted settings the screens bind to, backed by the owner's defaults store: reading
 // gives the stored value or the default (never written by a read); writing stores at once.
@@ -19,12 +20,30 @@ class AppSettings : public QObject
     Q_PROPERTY(bool isFirstLaunch READ isFirstLaunch WRITE setIsFirstLaunch NOTIFY isFirstLaunchChanged)
     Q_PROPERTY(QString selectedLanguage READ selectedLanguage WRITE setSelectedLanguage NOTIFY selectedLanguageChanged)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    // Text size: the stored choice ("default", or a percentage of the desktop's size such as
+    // "130"), and the scale of the text styles it gives with the desktop's font size.
+    Q_PROPERTY(QString textSize READ textSize WRITE setTextSize NOTIFY textSizeChanged)
+    Q_PROPERTY(int textSizePercent READ textSizePercent NOTIFY textSizeChanged)
+    Q_PROPERTY(qreal textScale READ textScale NOTIFY textScaleChanged)
+    // Increase contrast: in force (the stored choice, else the desktop's high-contrast
+    // setting); writing it stores a choice, followDesktopContrast() drops it.
+    Q_PROPERTY(bool increaseContrast READ increaseContrast WRITE setIncreaseContrast NOTIFY increaseContrastChanged)
+    Q_PROPERTY(bool increaseContrastFollowsDesktop READ increaseContrastFollowsDesktop NOTIFY increaseContrastChanged)
 
 public:
     static constexpr const char *languageKey = "selectedLanguage";
     static constexpr const char *firstLaunchKey = "isFirstLaunch";
+    static constexpr const char *textSizeKey = "textSize";
+    static constexpr const char *increaseContrastKey = "increaseContrast";
+    // The stored text size that follows the desktop's font size as it is.
+    static constexpr const char *defaultTextSize = "default";
+    // The percentages a text size choice can take.
+    static constexpr int minimumTextSizePercent = 80;
+    static constexpr int maximumTextSizePercent = 250;
 
-    explicit AppSettings(DefaultsStore &defaults, QObject *parent = nullptr);
+    // `desktop` (when given, outliving these settings) supplies the desktop's font size and
+    // high-contrast setting; without it the desktop asks for nothing.
+    explicit AppSettings(DefaultsStore &defaults, DesktopSettings *desktop = nullptr, QObject *parent = nullptr);
 
     // The settings of the AppData serving `engine` (see AppData::serve()).
     static AppSettings *create(QQmlEngine *engine, QJSEngine *);
@@ -37,11 +56,33 @@ public:
     void setSelectedLanguage(const QString &code);
     QString appVersion() const;
 
+    // The stored text size: "default" while nothing is stored. A stored text that is no text
+    // size stays as stored and counts as "default".
+    QString textSize() const;
+    // Stores `size` when it is a text size (else stores nothing and logs why).
+    void setTextSize(const QString &size);
+    // Whether `size` is "default" or a whole percentage in the allowed range.
+    Q_INVOKABLE static bool isTextSize(const QString &size);
+    // The chosen percentage, 100 for "default".
+    int textSizePercent() const;
+    // The desktop's text scale times the chosen percentage.
+    qreal textScale() const;
+
+    bool increaseContrast() const;
+    void setIncreaseContrast(bool on);
+    bool increaseContrastFollowsDesktop() const;
+    // Drops the stored choice: the desktop's high-contrast setting is followed again.
+    Q_INVOKABLE void followDesktopContrast();
+
 signals:
     void isFirstLaunchChanged();
     // Sent after Localization has taken the new language.
     void selectedLanguageChanged();
+    void textSizeChanged();
+    void textScaleChanged();
+    void increaseContrastChanged();
 
 private:
     DefaultsStore &m_defaults;
+    DesktopSettings *m_desktop;
 };

@@ -5,6 +5,7 @@
 #include "notestore.h"
 #include "storedform.h"
 #include "faultinjection.h"
+#include "fakedesktop.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,13 +36,23 @@ void TestSupport::resetDefaults(bool isFirstLaunch)
     DefaultsStore &d = appData().defaults();
     d.setData(QString::fromLatin1(NoteStore::notesKey), StoredForm::encodeNotes({}));
     QList<DefaultsStore::Write> history { DefaultsStore::Write::removal(QString::fromLatin1(NoteStore::recentlyDeletedKey)),
-                                          DefaultsStore::Write::removal(QString::fromLatin1(NoteStore::retentionKey)) };
+                                          DefaultsStore::Write::removal(QString::fromLatin1(NoteStore::retentionKey)),
+                                          DefaultsStore::Write::removal(QString::fromLatin1(AppSettings::textSizeKey)),
+                                          DefaultsStore::Write::removal(QString::fromLatin1(AppSettings::increaseContrastKey)) };
     for (const QString &key : d.keys(QString::fromLatin1(NoteStore::versionKeyPrefix)))
         history.append(DefaultsStore::Write::removal(key));
     d.write(history);
     d.setData(QString::fromLatin1(NoteStore::categoriesKey), StoredForm::encodeCategories(Category::builtIns()));
     d.setBool(QStringLiteral("isFirstLaunch"), isFirstLaunch);
     setLanguage(QStringLiteral("en"));
+    setDesktop(0, false);
+}
+
+void TestSupport::setDesktop(double fontPoints, bool highContrast)
+{
+    auto desktop = std::make_unique<FakeDesktop>(fontPoints > 0 ? std::optional<qreal>(fontPoints) : std::nullopt);
+    desktop->setContrast(highContrast ? 1 : 0);
+    appData().desktop().setSource(std::move(desktop));
 }
 
 void TestSupport::setLanguage(const QString &code)

@@ -36,6 +36,9 @@ public:
     // A note store of its own on the same defaults store, as another run of the app has:
     // for writing what an earlier run would have left. Kept until the next resetDefaults().
     Q_INVOKABLE NoteStore *newStore();
+    // Makes the desktop one with a default font of `fontPoints` (none when 0) that asks for
+    // high contrast or not; resetDefaults() puts back one with neither.
+    Q_INVOKABLE void setDesktop(double fontPoints, bool highContrast);
     // Stores `code` as the language and redraws every looked-up text.
     Q_INVOKABLE void setLanguage(const QString &code);
     // The Boolean stored under `key`, or undefined.

@@ -4,6 +4,7 @@
 #include "appdata.h"
 #include "localizationtranslator.h"
 #include "faultinjection.h"
+#include "fakedesktop.h"
 #include "qmltestsupport.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ public slots:
         // Each test file gets its own engine and its own app data on a fresh defaults file,
         // gone with the engine.
         auto *data = new AppData(m_dir.filePath(QStringLiteral("defaults-%1.sqlite3").arg(++m_files)), engine);
+        // A desktop that asks for nothing, whatever the machine's own desktop says.
+        data->desktop().setSource(std::make_unique<FakeDesktop>());
         data->serve(engine);
         engine->addImportPath(QStringLiteral("qrc:/"));
     }

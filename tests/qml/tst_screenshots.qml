@@ -94,7 +94,51 @@ Item {
 
         function cleanup() {
             Theme.forcedScheme = ""
+            AppSettings.textSize = "default"
             TestSupport.setLanguage("en")
+        }
+
+        // The screens at large text sizes (the stored choice), to see that rows grow and text
+        // wraps or elides without overlapping.
+        function test_largeText_data() {
+            return [
+                { tag: "en-light-150", language: "en", scheme: "light", size: "150" },
+                { tag: "en-light-200", language: "en", scheme: "light", size: "200" },
+                { tag: "ru-dark-200", language: "ru", scheme: "dark", size: "200" },
+                { tag: "zh-light-250", language: "zh", scheme: "light", size: "250" },
+            ]
+        }
+
+        function test_largeText(data) {
+            Theme.forcedScheme = data.scheme
+            seed(data.language)
+            AppSettings.textSize = data.size
+            const holder = createTemporaryObject(homeComponent, window)
+            const home = holder.home
+            shoot(home, "text-home-" + data.tag)
+
+            home.selectedCategory = Categories.work
+            shoot(home, "text-home-filtered-" + data.tag)
+            home.selectedCategory = null
+
+            home.isAddingNote = true
+            shoot(home, "text-addnote-" + data.tag)
+            home.isAddingNote = false
+
+            home.isAddingCategory = true
+            shoot(home, "text-addcategory-" + data.tag)
+            home.isAddingCategory = false
+
+            home.selectedNote = home.filteredNotes.get(0)
+            shoot(home, "text-detail-" + data.tag)
+            home.selectedNote = null
+
+            const firstCard = Helpers.findAll(home, it => it.hasOwnProperty("selectNote") && it.visible)[0]
+            firstCard.deleteNote()
+            const deleted = Helpers.findAll(home, it => it.objectName === "deletedNotice")[0]
+            tryVerify(() => deleted.opacity === 1, 10000, "the deleted notice shows")
+            shoot(home, "text-home-deleted-" + data.tag)
+            verify(deleted.undo())
         }
 
         function test_screens_data() {

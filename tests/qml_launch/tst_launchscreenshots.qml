@@ -112,6 +112,14 @@ TestCase {
         save(createTemporaryObject(languageComponent, testCase), "language")
     }
 
+    // The language screen at the largest text size: the title shrinks to fit, labels wrap.
+    function test_languageSelectionLargeText() {
+        TestSupport.resetDefaults(true)
+        AppSettings.textSize = "250"
+        save(createTemporaryObject(languageComponent, testCase), "language-text250")
+        AppSettings.textSize = "default"
+    }
+
     function test_whatsNew_data() {
         return [
             { tag: "loading", server: "silent" },
@@ -122,6 +130,8 @@ TestCase {
             { tag: "failed-fetch", server: "closed" },
             { tag: "no-release", body: "[]" },
             { tag: "no-version", body: "[]", version: "" },
+            { tag: "notes-ru-text200", language: "ru", textSize: "200", body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
+            { tag: "notes-dark-text150", dark: true, textSize: "150", body: JSON.stringify([{ tag_name: "1.0", body: testCase.notes }]) },
         ]
     }
 
@@ -137,6 +147,8 @@ TestCase {
             LaunchTestSupport.serveReleases(data.body, 200)
         if (data.dark)
             Theme.forcedScheme = "dark"
+        if (data.textSize)
+            AppSettings.textSize = data.textSize
         const view = createTemporaryObject(whatsNewComponent, testCase)
         if (data.server !== "silent")
             tryVerify(() => view.releaseNotes !== "Loading release notes...", 10000)

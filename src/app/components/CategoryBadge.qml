@@ -40,6 +40,6 @@ Item {
         text: Theme.categoryName(root.category)
         textFormat: Text.PlainText
         font.pixelSize: Theme.caption
-        color: root.tint
+        color: Theme.categoryTextColor(root.category)
     }
 }

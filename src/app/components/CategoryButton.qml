@@ -21,8 +21,10 @@ Chip {
     text: showsAll ? qsTrId("all") : Theme.categoryName(category)
     symbol: !showsAll && category ? category.icon : ""
     symbolColor: tint
-    fill: selected ? (showsAll ? Theme.blue : Theme.withOpacity(tint, 0.2)) : restFill
-    textColor: selected ? (showsAll ? Theme.white : tint) : Theme.label
+    // Text in the category's colour uses its readable variant; the "All" chip's white text
+    // sits on a blue dark enough for it.
+    fill: selected ? (showsAll ? Theme.plateForWhiteText(Theme.blue) : Theme.withOpacity(tint, 0.2)) : restFill
+    textColor: selected ? (showsAll ? Theme.white : Theme.categoryTextColor(category)) : Theme.label
     glowColor: selected ? tint : "transparent"
     onChosen: picked(showsAll ? null : category)
 }

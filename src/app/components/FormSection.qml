@@ -20,7 +20,7 @@ ColumnLayout {
         Layout.leftMargin: section.headlineHeader ? 4 : Theme.padding
         text: section.headlineHeader ? section.header : section.header.toLocaleUpperCase()
         textFormat: Text.PlainText
-        font.pixelSize: section.headlineHeader ? Theme.headline : 13
+        font.pixelSize: section.headlineHeader ? Theme.headline : Theme.footnote
         font.weight: section.headlineHeader ? Font.DemiBold : Font.Normal
         color: section.headlineHeader ? Theme.label : Theme.secondaryLabel
         wrapMode: Text.Wrap

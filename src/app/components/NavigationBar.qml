@@ -12,12 +12,15 @@ Item {
     property alias leadingItems: leadingRow.data
     property alias trailingItems: trailingRow.data
 
-    implicitHeight: 44 + (largeTitle && title.length > 0 ? largeTitleText.implicitHeight + 8 : 0)
+    // The bar holds a line of headline text and the buttons beside it: it grows with the text.
+    readonly property real barHeight: Math.max(44, Theme.scaled(44))
+
+    implicitHeight: barHeight + (largeTitle && title.length > 0 ? largeTitleText.implicitHeight + 8 : 0)
 
     Item {
         id: bar
         width: parent.width
-        height: 44
+        height: root.barHeight
 
         Row {
             id: leadingRow

@@ -35,7 +35,7 @@ AbstractButton {
         radius: control.focusRadius + (control.focusRingInside ? -1 : 5)
         color: "transparent"
         border.color: Theme.label
-        border.width: 2.5
+        border.width: Theme.focusRingWidth
         visible: control.visualFocus
         Rectangle {
             anchors.fill: parent

@@ -14,7 +14,7 @@ IconButton {
 
     symbol: "ellipsis.circle"
     color: Theme.blue
-    size: 26
+    size: Theme.scaled(26)
     padding: 6
     accessibleName: qsTrId("more")
     // A menu button. Qt 6.4 cannot expose the has-popup and expanded states from QML (nor a
@@ -128,7 +128,7 @@ IconButton {
                         SymbolIcon {
                             name: entry.modelData.symbol
                             color: Theme.label
-                            size: 20
+                            size: Theme.iconSize
                         }
                     }
                     onClicked: {

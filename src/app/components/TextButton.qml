@@ -16,7 +16,7 @@ PlainButton {
         textFormat: Text.PlainText
         font.pixelSize: Theme.body
         font.weight: control.emphasized ? Font.DemiBold : Font.Normal
-        color: control.enabled ? (control.destructive ? Theme.red : Theme.blue) : Theme.placeholderText
+        color: control.enabled ? (control.destructive ? Theme.redText : Theme.blueText) : Theme.placeholderText
         opacity: control.pressed ? 0.5 : 1
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -196,7 +196,7 @@ FormSheet {
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.subheadline
                             font.italic: !versionRow.modelData.readable
-                            color: versionRow.modelData.readable ? Theme.secondaryLabel : Theme.red
+                            color: versionRow.modelData.readable ? Theme.secondaryLabel : Theme.redText
                             elide: Text.ElideRight
                         }
                     }
@@ -204,7 +204,7 @@ FormSheet {
                         visible: versionRow.checked
                         name: "checkmark"
                         color: Theme.blue
-                        size: 20
+                        size: Theme.iconSize
                         Accessible.ignored: true
                     }
                 }
@@ -233,7 +233,7 @@ FormSheet {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.body
-                color: Theme.red
+                color: Theme.redText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

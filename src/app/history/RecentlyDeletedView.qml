@@ -165,7 +165,7 @@ FormSheet {
                 text: root.keptText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.footnote
                 color: Theme.secondaryLabel
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -230,7 +230,7 @@ FormSheet {
                         visible: root.total === 0
                         name: "trash"
                         color: Theme.gray
-                        size: 44
+                        size: Theme.scaled(44)
                         Accessible.ignored: true
                     }
                     Text {

@@ -66,6 +66,9 @@ Rectangle {
     radius: 14
     // The same dark card in light and dark mode, lifted a little from a dark screen.
     color: Theme.dark ? "#3A3A3C" : "#1C1C1E"
+    // The hint's gray and the Undo blue, each as light as reading on this card needs.
+    readonly property color hintColor: "#C7C7CC"
+    readonly property color undoColor: "#409CFF"
     opacity: offered ? 1 : 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -104,6 +107,7 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadline
         color: "#FFFFFF"
+        wrapMode: Text.Wrap
         elide: Text.ElideRight
         Accessible.ignored: true
     }
@@ -118,7 +122,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.caption
-        color: "#C7C7CC"
+        color: Theme.readableOn(notice.hintColor, [notice.color], false)
         Accessible.ignored: true
     }
 
@@ -141,8 +145,8 @@ Rectangle {
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadline
             font.weight: Font.DemiBold
-            // The dark-mode blue: readable on this card in both modes.
-            color: "#409CFF"
+            // The dark-mode blue, lightened where this card needs it.
+            color: Theme.readableOn(notice.undoColor, [notice.color], false)
             opacity: undoButton.pressed ? 0.5 : 1
             verticalAlignment: Text.AlignVCenter
         }

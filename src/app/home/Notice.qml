@@ -20,7 +20,7 @@ Rectangle {
     radius: 12
     color: Theme.withOpacity(Theme.orange, Theme.dark ? 0.22 : 0.14)
     border.color: Theme.withOpacity(Theme.orange, 0.5)
-    border.width: 1
+    border.width: Theme.borderWidth
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text
@@ -45,7 +45,7 @@ Rectangle {
         y: 10
         symbol: "xmark.circle.fill"
         color: Theme.gray
-        size: 22
+        size: Theme.title2
         accessibleName: qsTrId("dismiss")
         onClicked: notice.dismissed()
         Accessible.onPressAction: notice.dismissed()

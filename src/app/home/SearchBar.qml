@@ -68,7 +68,7 @@ Item {
             visible: root.text.length > 0
             symbol: "xmark.circle.fill"
             color: Theme.gray
-            size: 20
+            size: Theme.iconSize
             accessibleName: qsTrId("clear_search")
             // The button goes away with the text: the keyboard goes back to the field.
             onClicked: {

@@ -145,7 +145,11 @@ Rectangle {
             text: qsTrId("welcome_message")
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.scaled(20)
+            // At a large text size a long welcome wraps inside the screen.
+            width: Math.min(implicitWidth, splash.width - 2 * Theme.padding)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             // The light weight asked for has no face of its own here: DejaVu's next lighter
             // face is ExtraLight, hairline strokes that draw dim grey at 20 px, never white.
             // The regular face is the lightest that draws white.
@@ -169,7 +173,12 @@ Rectangle {
             text: "Plovi.Notes"
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 50
+            font.pixelSize: Theme.scaled(50)
+            // At a large text size the name shrinks to fit across the screen.
+            width: Math.min(implicitWidth, splash.width - 2 * Theme.padding)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.largeTitle
+            horizontalAlignment: Text.AlignHCenter
             font.bold: true
             color: "white"
             layer.enabled: splash.effectsAvailable

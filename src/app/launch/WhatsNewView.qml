@@ -130,7 +130,9 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headline
                     font.weight: Font.DemiBold
-                    color: "white"
+                    // The label colour reads on the gray plate in light and dark (white
+                    // read at 1.7:1 in light).
+                    color: Theme.label
                     opacity: gotIt.pressed ? 0.4 : 1
                 }
                 background: Rectangle {
