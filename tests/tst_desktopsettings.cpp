@@ -206,10 +206,9 @@ private slots:
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
         signal << appearance << QStringLiteral("contrast") << QVariant::fromValue(QDBusVariant(high ? 0u : 1u));
-        // Qt learns the portal's owner on the bus in the background and drops its signals
-        // until then: sent again until heard (the same change, so hearing it twice is harmless).
-        QTRY_VERIFY((service.send(signal), desktop.highContrast() == !high));
-        QCOMPARE(changed.size(), 1);
+        QVERIFY(service.send(signal));
+        QVERIFY(changed.wait());
+        QCOMPARE(desktop.highContrast(), !high);
     }
 
     // The stored text size, as found in the store, times the desktop's scale (12 pt: 1.2).

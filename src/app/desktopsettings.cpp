@@ -71,9 +71,15 @@ void PortalSource::watch(const QString &ns, const QString &key)
         return;
     }
     if (!m_subscribed) {
-        m_subscribed = bus.connect(QString::fromLatin1(portalService), QString::fromLatin1(portalPath),
+        // The slot's argument types are looked up by name: QDBusVariant must be known by then.
+        qRegisterMetaType<QDBusVariant>();
+        // Any sender: the portal's signals are taken whoever owns its name at the time (a
+        // restarted portal has a new one), and without first asking the bus who that is.
+        m_subscribed = bus.connect(QString(), QString::fromLatin1(portalPath),
                                    QString::fromLatin1(settingsInterface), QStringLiteral("SettingChanged"), this,
                                    SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+        if (!m_subscribed)
+            qCWarning(lcDesktop, "cannot watch the settings portal: changes of the desktop's settings are not followed");
     }
     QDBusMessage read = QDBusMessage::createMethodCall(QString::fromLatin1(portalService),
                                                        QString::fromLatin1(portalPath),
