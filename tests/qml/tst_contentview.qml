@@ -109,7 +109,9 @@ Item {
             const texts = chips(home).map(c => c.text)
             compare(texts, ["All", "Personal", "Work", "Ideas", "Other"])
             verify(chips(home)[0].selected)
-            compare(String(chips(home)[0].fill), String(Theme.blue))
+            // Blue, darkened as far as its white label needs to read at 4.5:1.
+            compare(String(chips(home)[0].fill), String(Theme.plateForWhiteText(Theme.blue)))
+            verify(Theme.contrastRatio(Theme.white, chips(home)[0].fill) >= 4.5)
             compare(home.selectedCategory, null)
         }
 

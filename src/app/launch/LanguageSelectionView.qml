@@ -28,9 +28,9 @@ Rectangle {
             width: parent.width
             padding: Theme.padding
             horizontalAlignment: Text.AlignHCenter
-            // A narrow window shrinks the title a little rather than cutting it off.
+            // A narrow window or a large text size shrinks the title rather than cutting it off.
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Theme.title2
+            minimumPixelSize: Math.min(Theme.title2, 22)
             text: "Language Selection"
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
@@ -72,6 +72,8 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headline
                     font.weight: Font.DemiBold
+                    // A large text size wraps a label inside its button.
+                    wrapMode: Text.Wrap
                     color: "white"
                     opacity: button.pressed ? 0.4 : 1
                 }
