@@ -1,4 +1,5 @@
 #include "appdata.h"
+#include "textaccessible.h"
 
 #include <QLoggingCategory>
 
@@ -30,6 +31,8 @@ AppData::~AppData() = default;
 
 void AppData::serve(QQmlEngine *engine)
 {
+    // Every engine that shows the screens gets text fields that screen readers can query.
+    TextAccessible::install();
     engine->setProperty(servedByProperty, QVariant::fromValue(static_cast<QObject *>(this)));
 }
 

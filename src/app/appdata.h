@@ -38,6 +38,7 @@ public:
 
     // Makes this the AppData (and its settings the AppSettings) of QML in `engine`, before
     // the engine creates anything that uses them. It must outlive what the engine creates.
+    // Also gives the text fields the accessible text of textaccessible.h.
     void serve(QQmlEngine *engine);
     // The AppData serving `engine`, or null (logged) when none does.
     static AppData *of(const QJSEngine *engine);
