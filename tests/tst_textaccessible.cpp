@@ -465,8 +465,8 @@ void tst_TextAccessible::focusedFieldReadsItsContent_data()
 
 // A field that takes the focus with text in it is read with that text: a screen reader reads
 // its name, its role and the line at the cursor (asking at the end of the text, or at the
-// character before it) and may read its whole value. What QtQuick reports of the field
-// (role, name, states) stays as it was.
+// character before it), cut by the runs of its text attributes, and may read its whole
+// value. What QtQuick reports of the field (role, name, states) stays as it was.
 void tst_TextAccessible::focusedFieldReadsItsContent()
 {
     QFETCH(QString, kind);
@@ -505,6 +505,19 @@ void tst_TextAccessible::focusedFieldReadsItsContent()
     QCOMPARE(lineAt(0), firstLine);
     QCOMPARE(lineAt(-2), firstLine);
     QCOMPARE(textIface->text(0, textIface->characterCount()), text);
+
+    // A screen reader reads the line in the pieces the attribute runs cut it into: one run,
+    // without attributes, covers the whole text from every offset.
+    for (int offset = 0; offset <= length; ++offset) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(textIface->attributes(offset, &start, &end), QString());
+        QCOMPARE(std::pair(start, end), std::pair(0, length));
+    }
+    int start = 0;
+    int end = 0;
+    textIface->attributes(length + 1, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(-1, -1));
 }
 
 void tst_TextAccessible::selectionAndCursor_data()

@@ -212,6 +212,25 @@ public:
         return answer(content(), offset, cursorPosition(), type, Query::After, startOffset, endOffset);
     }
 
+    // No text attributes, in one run over the whole text. A screen reader reads a line in the
+    // pieces these runs cut it into: the empty runs QtQuick reports left it nothing to read,
+    // and a field taking the focus was announced without its content.
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const int length = characterCount();
+        if (offset == -1)
+            offset = length;
+        else if (offset == -2)
+            offset = std::clamp(cursorPosition(), 0, length);
+        if (offset < 0 || offset > length) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        *startOffset = 0;
+        *endOffset = length;
+        return {};
+    }
+
     // One selection at most, as the fields have.
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
 
