@@ -4,8 +4,8 @@ import Plovi
 import PloviTest
 import "../qmlshared/TestHelpers.js" as Helpers
 
-// Writes a PNG of every screen of the home path (home with notes, each sheet, Recently
-// Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
+// Writes a PNG of every screen of the home path (home with notes, each sheet, the colour
+// picker, Recently Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
 // that each picture was taken; what it shows is for a person to judge.
 Item {
     id: window
@@ -123,6 +123,12 @@ Item {
 
             home.isAddingCategory = true
             shoot(home, "addcategory-" + suffix)
+            // The colour picker over the form, worked from the keyboard (its focus ring shows).
+            const addCategory = Helpers.findAll(home, it => it.hasOwnProperty("isChoosingColor"))[0]
+            addCategory.openColorPicker()
+            const picker = Helpers.findAll(addCategory, it => it.hasOwnProperty("swatches"))[0]
+            picker.keyboardInUse = true
+            shoot(home, "colorpicker-" + suffix)
             home.isAddingCategory = false
 
             home.selectedNote = home.filteredNotes.get(0)
