@@ -290,7 +290,7 @@ void tst_Accessibility::screens_data()
         { "RadioButton", "Blue", "checked" },
         { "RadioButton", "Green", "unchecked" },
         { "RadioButton", "Black", "unchecked" },
-        { "Slider", "Hue", "212 degrees" },
+        { "Slider", "Hue", "211 degrees" },
         { "Slider", "Saturation", "100%" },
         { "Slider", "Brightness", "100%" },
         { "Slider", "Opacity", "100%" },

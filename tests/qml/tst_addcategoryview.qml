@@ -164,7 +164,7 @@ Item {
         }
 
         function test_escapeAfterColourPicker(data) {
-            const panel = openSheet()
+            openSheet()
             const form = sheet.contentItem
             const colorRow = Helpers.findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
             verify(colorRow, "the form has a colour row")
@@ -172,7 +172,7 @@ Item {
             let picker
             tryVerify(() => {
                 picker = Helpers.find(form, it => it.hasOwnProperty("swatches"))
-                return picker !== null && !panel.activeFocus
+                return picker !== null && picker.activeFocus
             }, 10000, "the picker has opened and holds the keyboard")
             if (data.close === "escape") {
                 keyClick(Qt.Key_Escape)

@@ -128,6 +128,9 @@ Item {
             addCategory.openColorPicker()
             const picker = Helpers.findAll(addCategory, it => it.hasOwnProperty("swatches"))[0]
             picker.keyboardInUse = true
+            // Its preview and slider tracks are drawn a frame after they are shown.
+            tryVerify(() => Helpers.findAll(picker, it => it.hasOwnProperty("painted")).every(it => it.painted),
+                      10000, "the picker's colours are drawn")
             shoot(home, "colorpicker-" + suffix)
             home.isAddingCategory = false
 

@@ -46,17 +46,17 @@ FocusScope {
     // each with the id of its name in the string tables.
     readonly property var swatches: [
         { name: "color_name_blue", value: Categories.standardBlue },
-        { name: "color_name_green", value: "#34C759" },
-        { name: "color_name_orange", value: "#FF9500" },
-        { name: "color_name_red", value: "#FF3B30" },
-        { name: "color_name_yellow", value: "#FFCC00" },
-        { name: "color_name_pink", value: "#FF2D55" },
-        { name: "color_name_purple", value: "#AF52DE" },
-        { name: "color_name_indigo", value: "#5856D6" },
-        { name: "color_name_teal", value: "#30B0C7" },
-        { name: "color_name_brown", value: "#A2845E" },
-        { name: "color_name_gray", value: "#8E8E93" },
-        { name: "color_name_black", value: "#000000" },
+        { name: "color_name_green", value: Qt.color("#34C759") },
+        { name: "color_name_orange", value: Qt.color("#FF9500") },
+        { name: "color_name_red", value: Qt.color("#FF3B30") },
+        { name: "color_name_yellow", value: Qt.color("#FFCC00") },
+        { name: "color_name_pink", value: Qt.color("#FF2D55") },
+        { name: "color_name_purple", value: Qt.color("#AF52DE") },
+        { name: "color_name_indigo", value: Qt.color("#5856D6") },
+        { name: "color_name_teal", value: Qt.color("#30B0C7") },
+        { name: "color_name_brown", value: Qt.color("#A2845E") },
+        { name: "color_name_gray", value: Qt.color("#8E8E93") },
+        { name: "color_name_black", value: Qt.color("#000000") },
     ]
     readonly property int swatchColumns: 6
 
@@ -72,9 +72,8 @@ FocusScope {
 
     // Two colours are the same when their red, green and blue bytes are; opacity aside.
     function sameColour(a, b) {
-        const byte = v => Math.round(v * 255)
-        const ca = Qt.color(a), cb = Qt.color(b)
-        return byte(ca.r) === byte(cb.r) && byte(ca.g) === byte(cb.g) && byte(ca.b) === byte(cb.b)
+        const toByte = v => Math.round(v * 255)
+        return toByte(a.r) === toByte(b.r) && toByte(a.g) === toByte(b.g) && toByte(a.b) === toByte(b.b)
     }
 
     // "#RRGGBB", with "AA" added while the colour is not fully opaque.
@@ -126,7 +125,7 @@ FocusScope {
     }
 
     function chooseSwatch(index) {
-        const c = Qt.color(swatches[index].value)
+        const c = swatches[index].value
         setColor(Qt.rgba(c.r, c.g, c.b, color.a), swatchGrid)
     }
 
@@ -268,8 +267,11 @@ FocusScope {
                 Layout.fillWidth: true
                 header: qsTrId("color_swatches")
 
+                // One Tab stop (the picker's Tab handlers land on `entrySwatch`); the
+                // arrow keys move inside it.
                 Item {
                     id: swatchGrid
+                    objectName: "swatchGrid"
                     Layout.fillWidth: true
                     implicitHeight: grid.height + 24
                     Accessible.role: Accessible.Grouping
@@ -297,8 +299,6 @@ FocusScope {
 
                                 width: grid.cell
                                 height: grid.cell
-                                // The grid is one Tab stop; the arrow keys move inside it.
-                                activeFocusOnTab: index === picker.entryIndex
 
                                 Accessible.role: Accessible.RadioButton
                                 Accessible.name: qsTrId(modelData.name)

@@ -14,6 +14,8 @@ Canvas {
     // Side of a checkerboard square.
     property real cell: 6
     property color borderColor: Theme.separator
+    // Set once the area has been drawn (a canvas draws only after its first frame).
+    property bool painted: false
 
     Accessible.ignored: true
 
@@ -57,5 +59,6 @@ Canvas {
         ctx.strokeStyle = borderColor
         ctx.lineWidth = 1
         ctx.stroke()
+        painted = true
     }
 }

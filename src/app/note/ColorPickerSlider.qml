@@ -101,7 +101,6 @@ Item {
             text: slider.shownValue
             textFormat: Text.PlainText
             font.pixelSize: Theme.subheadline
-            font.features: { "tnum": 1 }
             color: Theme.secondaryLabel
             Accessible.ignored: true
         }
