@@ -79,6 +79,11 @@ Item {
             tryVerify(() => (picker = pickerOf(form)) !== null, 10000, "the picker has opened")
             Helpers.waitForLayout(testCase)
             tryVerify(() => inside(window.Window.activeFocusItem, picker), 10000, "the picker has the keyboard")
+            // The form under it is hidden, out of the keyboard's and the reader's way, and
+            // cannot be saved with a colour the picker has not handed back yet.
+            verify(!row.visible)
+            verify(!Helpers.find(form, it => it.text === qsTrId("new_category") && it.visible))
+            verify(!form.canSave)
             return picker
         }
 

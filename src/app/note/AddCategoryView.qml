@@ -3,10 +3,9 @@ import Plovi
 import QtQuick.Layouts
 
 // The form for a custom category: a name, a symbol name typed by the user, and a colour
-// with opacity (starting on the standard blue), chosen in the colour picker laid over the
-// form from the "Color" row. Save is enabled only while name and
-// symbol are non-empty as typed, appends the category to the store and closes the sheet;
-// Cancel closes it and keeps nothing.
+// with opacity (starting on the standard blue), chosen in the colour picker the "Color" row
+// lays over the form. Save is enabled only while name and symbol are non-empty as typed,
+// appends the category to the store and closes the sheet; Cancel closes it and keeps nothing.
 FormSheet {
     id: root
 
@@ -15,7 +14,8 @@ FormSheet {
     property color color: Categories.standardBlue
 
     heading: qsTrId("new_category")
-    canSave: name.length > 0 && icon.length > 0
+    // Not while the colour picker is open: its colour is not the form's until Done.
+    canSave: name.length > 0 && icon.length > 0 && !isChoosingColor
     onAccepted: noteStore.addCategory(Categories.custom(name, icon, color))
 
     Component.onCompleted: nameSection.field.forceActiveFocus()

@@ -225,7 +225,7 @@ FocusScope {
             TextButton {
                 id: doneButton
                 objectName: "colorPickerDone"
-                text: qsTrId("done")
+                text: qsTrId("color_done")
                 emphasized: true
                 onClicked: picker.done()
                 Keys.onTabPressed: picker.tabTo(picker.entrySwatch)

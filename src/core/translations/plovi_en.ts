@@ -373,7 +373,7 @@
         <source>This version could not be restored.</source>
         <translation>This version could not be restored.</translation>
     </message>
-    <message id="done">
+    <message id="color_done">
         <source>Done</source>
         <translation>Done</translation>
     </message>

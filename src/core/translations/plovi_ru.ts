@@ -379,7 +379,7 @@
         <source>This version could not be restored.</source>
         <translation>Не удалось восстановить эту версию.</translation>
     </message>
-    <message id="done">
+    <message id="color_done">
         <source>Done</source>
         <translation>Готово</translation>
     </message>

@@ -367,7 +367,7 @@
         <source>This version could not be restored.</source>
         <translation>无法恢复此版本。</translation>
     </message>
-    <message id="done">
+    <message id="color_done">
         <source>Done</source>
         <translation>完成</translation>
     </message>
