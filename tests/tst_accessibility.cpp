@@ -206,6 +206,10 @@ void tst_Accessibility::open(const QString &screen)
         store->updateNote(first.id, QStringLiteral("Shopping"), QStringLiteral("Bread"), first.category);
         m_home->setProperty("selectedNote", QVariant::fromValue(store->notes().first()));
         m_home->setProperty("isShowingVersions", true);
+    } else if (screen == QLatin1String("colour picker")) {
+        m_home->setProperty("isAddingCategory", true);
+        QTRY_VERIFY(find(QAccessible::Button, QStringLiteral("Color")));
+        QVERIFY(press(QAccessible::Button, QStringLiteral("Color"), QAccessibleActionInterface::pressAction()));
     } else if (screen == QLatin1String("menu")) {
         QTRY_VERIFY(find(QAccessible::Button, QStringLiteral("More")));
         QVERIFY(press(QAccessible::Button, QStringLiteral("More"), QAccessibleActionInterface::pressAction()));
@@ -278,6 +282,20 @@ void tst_Accessibility::screens_data()
         { "EditableText", "Icon" },
         { "Button", "Color", "#007AFF, opacity 100%" },
     };
+    QTest::newRow("colour picker") << QStringLiteral("colour picker") << Expected{
+        { "Dialog", "Color" },
+        { "Button", "Cancel" },
+        { "Button", "Done" },
+        { "Grouping", "Standard colors" },
+        { "RadioButton", "Blue", "checked" },
+        { "RadioButton", "Green", "unchecked" },
+        { "RadioButton", "Black", "unchecked" },
+        { "Slider", "Hue", "211 degrees" },
+        { "Slider", "Saturation", "100%" },
+        { "Slider", "Brightness", "100%" },
+        { "Slider", "Opacity", "100%" },
+        { "EditableText", "Hex", "#RRGGBB" },
+    };
     QTest::newRow("language") << QStringLiteral("language") << Expected{
         { "Heading", "Language Selection" },
         { "Button", "English" },
@@ -327,6 +345,14 @@ void tst_Accessibility::screens()
         }
         if (role == QAccessible::Button || role == QAccessible::CheckBox)
             QVERIFY2(s.actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(e[1]));
+        if (role == QAccessible::Slider) {
+            // The number a reader's value interface gives is the one the description words.
+            QAccessibleValueInterface *value = s.iface->valueInterface();
+            QVERIFY2(value, qPrintable(e[1]));
+            QVERIFY2(s.description.startsWith(value->currentValue().toString()), qPrintable(e[1]));
+            QVERIFY(value->minimumValue().toReal() < value->maximumValue().toReal());
+            QVERIFY(s.actions.contains(QAccessibleActionInterface::increaseAction()));
+        }
     }
     // PLOVI_DUMP_ACCESSIBILITY=1 prints the whole tree of each screen, to read.
     if (qEnvironmentVariableIsSet("PLOVI_DUMP_ACCESSIBILITY"))

@@ -153,49 +153,38 @@ Item {
             compare(String(again.color), String(Categories.standardBlue))
         }
 
-        function inSheet(item) {
-            for (let it = item; it; it = it.parent) {
-                if (it === sheet)
-                    return true
-            }
-            return false
-        }
-
-        // After the colour dialog closes, by any of its ways, the keyboard is back in the
+        // After the colour picker closes, by any of its ways, the keyboard is back in the
         // sheet: Escape closes the sheet without a click into a field first.
-        function test_escapeAfterColourDialog_data() {
+        function test_escapeAfterColourPicker_data() {
             return [
-                { tag: "OK", close: "OK" },
-                { tag: "Cancel", close: "Cancel" },
-                { tag: "Escape in the dialog", close: "escape" },
+                { tag: "Done", close: "colorPickerDone" },
+                { tag: "Cancel", close: "colorPickerCancel" },
+                { tag: "Escape in the picker", close: "escape" },
             ]
         }
 
-        function test_escapeAfterColourDialog(data) {
-            const panel = openSheet()
+        function test_escapeAfterColourPicker(data) {
+            openSheet()
             const form = sheet.contentItem
             const colorRow = Helpers.findAll(form, it => it.text === "Color" && it.hasOwnProperty("focusPolicy"))[0]
             verify(colorRow, "the form has a colour row")
             mouseClick(colorRow)
-            const root = window.Window.contentItem
-            let dialogTitle
+            let picker
             tryVerify(() => {
-                dialogTitle = Helpers.findAll(root, it => it.objectName === "titleLabel" && it.visible)[0]
-                return dialogTitle !== undefined && !panel.activeFocus
-            }, 10000, "the dialog has opened and holds the keyboard")
+                picker = Helpers.find(form, it => it.hasOwnProperty("swatches"))
+                return picker !== null && picker.activeFocus
+            }, 10000, "the picker has opened and holds the keyboard")
             if (data.close === "escape") {
                 keyClick(Qt.Key_Escape)
             } else {
-                // The dialog's own button, not the form's Cancel under it.
-                const button = Helpers.findAll(root, it => it.visible && it.text === data.close
-                                               && it.hasOwnProperty("checkable") && !inSheet(it))[0]
-                verify(button, "the dialog has " + data.close)
+                // The picker's own button, not the form's under it.
+                const button = Helpers.findByName(picker, data.close)
+                verify(button, "the picker has " + data.close)
                 mouseClick(button)
             }
-            tryVerify(() => Helpers.findAll(root, it => it.objectName === "titleLabel" && it.visible).length === 0,
-                      10000, "the dialog has closed")
+            tryVerify(() => !form.isChoosingColor, 10000, "the picker has closed")
             compare(sheetDismissSpy.count, 0)
-            // Back on the colour row that opened the dialog.
+            // Back on the colour row that opened the picker.
             tryVerify(() => window.Window.activeFocusItem === colorRow, 10000, "the keyboard is back in the sheet")
             keyClick(Qt.Key_Escape)
             compare(sheetDismissSpy.count, 1)
@@ -227,7 +216,7 @@ Item {
                   follows: true, closes: false },
                 { tag: "short flick from the title closes", from: "title", distance: 40, stepMs: 0,
                   follows: true, closes: true },
-                { tag: "long drag from the colour row closes, no dialog", from: "colour row", distance: 300,
+                { tag: "long drag from the colour row closes, no picker", from: "colour row", distance: 300,
                   stepMs: 16, follows: true, closes: true },
                 { tag: "short drag from the form's background springs back", from: "background",
                   distance: 60, stepMs: 16, follows: true, closes: false },
@@ -261,8 +250,8 @@ Item {
                 verify(sheet.open)
                 tryCompare(panel, "y", sheet.topGap, 10000, "the sheet is back in place")
             }
-            // A drag is never a click: the colour dialog did not open.
-            compare(Helpers.findAll(window.Window.contentItem, it => it.objectName === "titleLabel" && it.visible).length, 0)
+            // A drag is never a click: the colour picker did not open.
+            verify(!form.isChoosingColor)
         }
 
         // Content scrolled away from its top scrolls back under a downward drag, and the

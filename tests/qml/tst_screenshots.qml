@@ -4,8 +4,8 @@ import Plovi
 import PloviTest
 import "../qmlshared/TestHelpers.js" as Helpers
 
-// Writes a PNG of every screen of the home path (home with notes, each sheet, Recently
-// Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
+// Writes a PNG of every screen of the home path (home with notes, each sheet, the colour
+// picker, Recently Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
 // that each picture was taken; what it shows is for a person to judge.
 Item {
     id: window
@@ -167,6 +167,15 @@ Item {
 
             home.isAddingCategory = true
             shoot(home, "addcategory-" + suffix)
+            // The colour picker over the form, worked from the keyboard (its focus ring shows).
+            const addCategory = Helpers.findAll(home, it => it.hasOwnProperty("isChoosingColor"))[0]
+            addCategory.openColorPicker()
+            const picker = Helpers.findAll(addCategory, it => it.hasOwnProperty("swatches"))[0]
+            picker.keyboardInUse = true
+            // Its preview and slider tracks are drawn a frame after they are shown.
+            tryVerify(() => Helpers.findAll(picker, it => it.hasOwnProperty("painted")).every(it => it.painted),
+                      10000, "the picker's colours are drawn")
+            shoot(home, "colorpicker-" + suffix)
             home.isAddingCategory = false
 
             home.selectedNote = home.filteredNotes.get(0)

@@ -40,6 +40,9 @@ Item {
     property alias fixedContent: fixedArea.data
     // Laid over the whole form, bar included: a question that must be answered first.
     property alias overlays: overlayArea.data
+    // An overlay covers the whole form (a colour picker): the bar and the sections under it
+    // are hidden, out of the keyboard's and assistive technology's way.
+    property bool covered: false
 
     // Save was taken: store what the form holds. The sheet closes right after.
     signal accepted()
@@ -60,6 +63,7 @@ Item {
 
     NavigationBar {
         id: navBar
+        visible: !form.covered
         width: parent.width
         title: form.heading
         largeTitle: form.heading.length > 0
@@ -89,7 +93,7 @@ Item {
         anchors.bottom: parent.bottom
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * Theme.padding
-        visible: fixedArea.children.length === 0
+        visible: !form.covered && fixedArea.children.length === 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: form.scrollBar
@@ -105,6 +109,7 @@ Item {
 
     Item {
         id: fixedArea
+        visible: !form.covered
         anchors.top: navBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right

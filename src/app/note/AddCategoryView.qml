@@ -1,12 +1,11 @@
 import QtQuick
 import Plovi
-import QtQuick.Dialogs
 import QtQuick.Layouts
 
 // The form for a custom category: a name, a symbol name typed by the user, and a colour
-// with opacity (starting on the standard blue). Save is enabled only while name and
-// symbol are non-empty as typed, appends the category to the store and closes the sheet;
-// Cancel closes it and keeps nothing.
+// with opacity (starting on the standard blue), chosen in the colour picker the "Color" row
+// lays over the form. Save is enabled only while name and symbol are non-empty as typed,
+// appends the category to the store and closes the sheet; Cancel closes it and keeps nothing.
 FormSheet {
     id: root
 
@@ -15,10 +14,28 @@ FormSheet {
     property color color: Categories.standardBlue
 
     heading: qsTrId("new_category")
-    canSave: name.length > 0 && icon.length > 0
+    // Not while the colour picker is open: its colour is not the form's until Done.
+    canSave: name.length > 0 && icon.length > 0 && !isChoosingColor
     onAccepted: noteStore.addCategory(Categories.custom(name, icon, color))
 
     Component.onCompleted: nameSection.field.forceActiveFocus()
+
+    // The colour picker is open: the form's own bar and sections are hidden under it.
+    readonly property bool isChoosingColor: colorPicker.active
+    covered: isChoosingColor
+
+    function openColorPicker() {
+        colorPicker.openedFromKeyboard = colorRow.visualFocus
+        colorPicker.active = true
+    }
+
+    // Closes the picker; the keyboard goes back to the "Color" row, with its ring where the
+    // keyboard was in use.
+    function closeColorPicker() {
+        const visibly = colorPicker.item !== null && colorPicker.item.keyboardInUse
+        colorPicker.active = false
+        colorRow.forceActiveFocus(visibly ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
 
     // The chosen colour as "#RRGGBB", for assistive technology.
     function colorHex() {
@@ -49,7 +66,7 @@ FormSheet {
             padding: 12
             leftPadding: Theme.padding
             rightPadding: Theme.padding
-            onClicked: colorDialog.open()
+            onClicked: root.openColorPicker()
             // The chosen colour, read out after the name: hex value and opacity.
             Accessible.description: qsTrId("color_value").arg(root.colorHex()).arg(Math.round(root.color.a * 100))
             contentItem: RowLayout {
@@ -97,14 +114,22 @@ FormSheet {
         }
     }
 
-    // The colour dialog is no section: it belongs to the form itself, not to its column.
-    resources: [
-        ColorDialog {
-            id: colorDialog
-            title: qsTrId("color")
-            options: ColorDialog.ShowAlphaChannel
-            selectedColor: root.color
-            onAccepted: root.color = selectedColor
+    // The colour picker is no section: it lies over the whole form, bar included, and exists
+    // only while open (each opening starts from the form's colour).
+    overlays: Loader {
+        id: colorPicker
+        property bool openedFromKeyboard: false
+        anchors.fill: parent
+        active: false
+        sourceComponent: ColorPicker {
+            initialColor: root.color
+            keyboardInUse: colorPicker.openedFromKeyboard
+            onChosen: value => {
+                root.color = value
+                root.closeColorPicker()
+            }
+            onCanceled: root.closeColorPicker()
         }
-    ]
+        onLoaded: item.start()
+    }
 }

@@ -373,5 +373,96 @@
         <source>This version could not be restored.</source>
         <translation>This version could not be restored.</translation>
     </message>
+    <message id="color_done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="color_swatches">
+        <source>Standard colors</source>
+        <translation>Standard colors</translation>
+    </message>
+    <message id="color_name_blue">
+        <source>Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message id="color_name_green">
+        <source>Green</source>
+        <translation>Green</translation>
+    </message>
+    <message id="color_name_orange">
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message id="color_name_red">
+        <source>Red</source>
+        <translation>Red</translation>
+    </message>
+    <message id="color_name_yellow">
+        <source>Yellow</source>
+        <translation>Yellow</translation>
+    </message>
+    <message id="color_name_pink">
+        <source>Pink</source>
+        <translation>Pink</translation>
+    </message>
+    <message id="color_name_purple">
+        <source>Purple</source>
+        <translation>Purple</translation>
+    </message>
+    <message id="color_name_indigo">
+        <source>Indigo</source>
+        <translation>Indigo</translation>
+    </message>
+    <message id="color_name_teal">
+        <source>Teal</source>
+        <translation>Teal</translation>
+    </message>
+    <message id="color_name_brown">
+        <source>Brown</source>
+        <translation>Brown</translation>
+    </message>
+    <message id="color_name_gray">
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message id="color_name_black">
+        <source>Black</source>
+        <translation>Black</translation>
+    </message>
+    <message id="color_hue">
+        <source>Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message id="color_saturation">
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message id="color_brightness">
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message id="color_opacity">
+        <source>Opacity</source>
+        <translation>Opacity</translation>
+    </message>
+    <message id="color_degrees" numerus="yes">
+        <source>%n degrees</source>
+        <translation>
+            <numerusform>%n degree</numerusform>
+            <numerusform>%n degrees</numerusform>
+        </translation>
+    </message>
+    <message id="color_percent">
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message id="color_hex">
+        <source>Hex</source>
+        <translation>Hex</translation>
+    </message>
+    <message id="color_hex_invalid">
+        <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
+        <translation>Enter a color as #RRGGBB or #RRGGBBAA.</translation>
+    </message>
 </context>
 </TS>

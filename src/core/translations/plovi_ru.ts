@@ -379,5 +379,97 @@
         <source>This version could not be restored.</source>
         <translation>Не удалось восстановить эту версию.</translation>
     </message>
+    <message id="color_done">
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message id="color_swatches">
+        <source>Standard colors</source>
+        <translation>Стандартные цвета</translation>
+    </message>
+    <message id="color_name_blue">
+        <source>Blue</source>
+        <translation>Синий</translation>
+    </message>
+    <message id="color_name_green">
+        <source>Green</source>
+        <translation>Зелёный</translation>
+    </message>
+    <message id="color_name_orange">
+        <source>Orange</source>
+        <translation>Оранжевый</translation>
+    </message>
+    <message id="color_name_red">
+        <source>Red</source>
+        <translation>Красный</translation>
+    </message>
+    <message id="color_name_yellow">
+        <source>Yellow</source>
+        <translation>Жёлтый</translation>
+    </message>
+    <message id="color_name_pink">
+        <source>Pink</source>
+        <translation>Розовый</translation>
+    </message>
+    <message id="color_name_purple">
+        <source>Purple</source>
+        <translation>Фиолетовый</translation>
+    </message>
+    <message id="color_name_indigo">
+        <source>Indigo</source>
+        <translation>Индиго</translation>
+    </message>
+    <message id="color_name_teal">
+        <source>Teal</source>
+        <translation>Бирюзовый</translation>
+    </message>
+    <message id="color_name_brown">
+        <source>Brown</source>
+        <translation>Коричневый</translation>
+    </message>
+    <message id="color_name_gray">
+        <source>Gray</source>
+        <translation>Серый</translation>
+    </message>
+    <message id="color_name_black">
+        <source>Black</source>
+        <translation>Чёрный</translation>
+    </message>
+    <message id="color_hue">
+        <source>Hue</source>
+        <translation>Оттенок</translation>
+    </message>
+    <message id="color_saturation">
+        <source>Saturation</source>
+        <translation>Насыщенность</translation>
+    </message>
+    <message id="color_brightness">
+        <source>Brightness</source>
+        <translation>Яркость</translation>
+    </message>
+    <message id="color_opacity">
+        <source>Opacity</source>
+        <translation>Непрозрачность</translation>
+    </message>
+    <message id="color_degrees" numerus="yes">
+        <source>%n degrees</source>
+        <translation>
+            <numerusform>%n градус</numerusform>
+            <numerusform>%n градуса</numerusform>
+            <numerusform>%n градусов</numerusform>
+        </translation>
+    </message>
+    <message id="color_percent">
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+    <message id="color_hex">
+        <source>Hex</source>
+        <translation>HEX</translation>
+    </message>
+    <message id="color_hex_invalid">
+        <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
+        <translation>Введите цвет в виде #RRGGBB или #RRGGBBAA.</translation>
+    </message>
 </context>
 </TS>

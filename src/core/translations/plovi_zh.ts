@@ -367,5 +367,95 @@
         <source>This version could not be restored.</source>
         <translation>无法恢复此版本。</translation>
     </message>
+    <message id="color_done">
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message id="color_swatches">
+        <source>Standard colors</source>
+        <translation>标准颜色</translation>
+    </message>
+    <message id="color_name_blue">
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message id="color_name_green">
+        <source>Green</source>
+        <translation>绿色</translation>
+    </message>
+    <message id="color_name_orange">
+        <source>Orange</source>
+        <translation>橙色</translation>
+    </message>
+    <message id="color_name_red">
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message id="color_name_yellow">
+        <source>Yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message id="color_name_pink">
+        <source>Pink</source>
+        <translation>粉色</translation>
+    </message>
+    <message id="color_name_purple">
+        <source>Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message id="color_name_indigo">
+        <source>Indigo</source>
+        <translation>靛蓝色</translation>
+    </message>
+    <message id="color_name_teal">
+        <source>Teal</source>
+        <translation>青色</translation>
+    </message>
+    <message id="color_name_brown">
+        <source>Brown</source>
+        <translation>棕色</translation>
+    </message>
+    <message id="color_name_gray">
+        <source>Gray</source>
+        <translation>灰色</translation>
+    </message>
+    <message id="color_name_black">
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message id="color_hue">
+        <source>Hue</source>
+        <translation>色相</translation>
+    </message>
+    <message id="color_saturation">
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message id="color_brightness">
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message id="color_opacity">
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message id="color_degrees" numerus="yes">
+        <source>%n degrees</source>
+        <translation>
+            <numerusform>%n 度</numerusform>
+        </translation>
+    </message>
+    <message id="color_percent">
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message id="color_hex">
+        <source>Hex</source>
+        <translation>十六进制</translation>
+    </message>
+    <message id="color_hex_invalid">
+        <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
+        <translation>请按 #RRGGBB 或 #RRGGBBAA 的格式输入颜色。</translation>
+    </message>
 </context>
 </TS>
