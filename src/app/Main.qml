@@ -9,7 +9,7 @@ Window {
     title: "Plovi.Notes"
     color: Theme.systemBackground
 
-    // Qt's own controls and dialogs (the colour dialog, scroll bars, text cursors) draw with
+    // Qt's own controls and dialogs (scroll bars, text cursors, file dialogs) draw with
     // the window's palette: give it the app's light or dark colours.
     palette.window: Theme.elevatedBackground
     palette.windowText: Theme.label

@@ -520,8 +520,8 @@ FocusScope {
                 text: qsTrId("color_hex_invalid")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: Theme.red
+                font.pixelSize: Theme.footnote
+                color: Theme.redText
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
