@@ -57,9 +57,10 @@ Item {
         function searchField(home) { return Helpers.findAll(home, it => it.objectName === "searchField")[0] }
         // Whether the focus ring of `item` (a button, or the search field's box) shows.
         function ringShows(item) {
-            const owner = item.objectName === "searchField" ? item.parent : item
-            const ring = Helpers.findAll(owner, it => it.objectName === "focusRing" && it.parent === owner)[0]
-            return ring !== undefined && ring.visible
+            // Its own ring, or one drawn beside it (a chip's, the search field's).
+            const rings = Helpers.findAll(item.parent, it => it.objectName === "focusRing"
+                                          && (it.parent === item || it.parent === item.parent))
+            return rings.some(ring => ring.visible)
         }
         function menuButton(home) { return Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0] }
 
@@ -360,8 +361,7 @@ Item {
             const home = makeHome()
             const shoot = (target, name) => {
                 target.forceActiveFocus(Qt.TabFocusReason)
-                const ring = Helpers.findAll(target, it => it.objectName === "focusRing" && it.parent === target)[0]
-                verify(ring && ring.visible, name + " shows its ring")
+                verify(ringShows(target), name + " shows its ring")
                 waitForRendering(window)
                 grabImage(window).save(TestSupport.screenshotDir + "/focus-" + name + "-" + data.scheme + ".png")
             }

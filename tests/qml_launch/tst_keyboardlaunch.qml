@@ -40,9 +40,10 @@ TestCase {
     }
 
     function ringShows(item) {
-        const owner = item.objectName === "searchField" ? item.parent : item
-        const ring = Helpers.findAll(owner, it => it.objectName === "focusRing" && it.parent === owner)[0]
-        return ring !== undefined && ring.visible
+        // Its own ring, or one drawn beside it (a chip's, the search field's).
+        const rings = Helpers.findAll(item.parent, it => it.objectName === "focusRing"
+                                      && (it.parent === item || it.parent === item.parent))
+        return rings.some(ring => ring.visible)
     }
 
     function focused() { return testCase.Window.activeFocusItem }
