@@ -370,6 +370,10 @@ void tst_Accessibility::screens()
         }
         if (role == QAccessible::Button || role == QAccessible::RadioButton || role == QAccessible::MenuItem)
             QVERIFY2(s.actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(e[1]));
+        // Each action once; a menu entry's first is pressing it.
+        QCOMPARE(QStringList(s.actions).removeDuplicates(), 0);
+        if (role == QAccessible::MenuItem)
+            QCOMPARE(s.actions.value(0), QAccessibleActionInterface::pressAction());
     }
     // PLOVI_DUMP_ACCESSIBILITY=1 prints the whole tree of each screen, to read.
     if (qEnvironmentVariableIsSet("PLOVI_DUMP_ACCESSIBILITY"))

@@ -139,10 +139,14 @@ QString AccessibleItem::text(QAccessible::Text type) const
 
 QStringList AccessibleItem::actionNames() const
 {
+    // Qt names an action the item handles twice (once for its role, once for its handler).
     QStringList names = QAccessibleQuickItem::actionNames();
-    // Qt offers no press for a menu entry.
-    if (role() == QAccessible::MenuItem && !names.contains(pressAction()))
+    names.removeDuplicates();
+    // A menu entry is pressed first of all (Qt gives it no press for its role).
+    if (role() == QAccessible::MenuItem) {
+        names.removeAll(pressAction());
         names.prepend(pressAction());
+    }
     if (const AccessibleState *extra = AccessibleState::of(item()))
         names += extra->actions();
     return names;
