@@ -1,5 +1,6 @@
 #include "accessibleitem.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -78,6 +79,23 @@ AccessibleItem::AccessibleItem(QQuickItem *item) : QAccessibleQuickItem(item) {}
 void AccessibleItem::install()
 {
     QAccessible::installFactory(&AccessibleItem::factory);
+    // A window that becomes active tells where its keyboard is, as a widget window does: Qt
+    // Quick moves no focus then (the item kept it while the window was inactive), so a screen
+    // reader would say only the window's name, not the control that takes the keys.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow *window) {
+            auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+            if (!quickWindow || !QAccessible::isActive())
+                return;
+            QQuickItem *holder = quickWindow->activeFocusItem();
+            while (holder && !QQuickItemPrivate::get(holder)->isAccessible)
+                holder = holder->parentItem();
+            if (!holder)
+                return;
+            QAccessibleEvent event(holder, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
 }
 
 // The controls and the focus scopes of the app's screens; not text items, not the window.

@@ -84,7 +84,9 @@ class AccessibleItem : public QAccessibleQuickItem
 public:
     explicit AccessibleItem(QQuickItem *item);
 
-    // Makes the app's controls use this interface; call once, before the first screen loads.
+    // Makes the app's controls use this interface, and a window that becomes active tell
+    // assistive technology which control has its keyboard; call once, after the application
+    // object is made and before the first screen loads.
     static void install();
     static QAccessibleInterface *factory(const QString &className, QObject *object);
 
