@@ -1,6 +1,7 @@
 // What assistive technology reads from each screen, through Qt's own accessibility
 // interfaces (the ones the AT-SPI bridge reads): roles, names, states and actions, and
 // that performing an action does what a click does.
+#include "accessibleitem.h"
 #include "appdata.h"
 #include "localizationtranslator.h"
 #include "note.h"
@@ -53,12 +54,25 @@ void collect(QAccessibleInterface *iface, QList<Seen> &out, int depth = 0)
         collect(iface->child(i), out, depth + 1);
 }
 
+// Every object under `iface`, shown or not: what the tree holds.
+void collectAll(QAccessibleInterface *iface, QList<Seen> &out, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 64)
+        return;
+    out.append({ iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+                 iface->state(), {}, iface });
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectAll(iface->child(i), out, depth + 1);
+}
+
 QString describe(const QList<Seen> &seen)
 {
     QStringList lines;
     for (const Seen &s : seen) {
-        lines << QStringLiteral("%1 \"%2\" [%3]%4").arg(roleName(s.role), s.name, s.description,
-                                                      s.state.checked ? QStringLiteral(" checked") : QString());
+        lines << QStringLiteral("%1 \"%2\" [%3]%4%5%6").arg(roleName(s.role), s.name, s.description,
+                                                          s.state.checked ? QStringLiteral(" checked") : QString(),
+                                                          s.state.focused ? QStringLiteral(" focused") : QString(),
+                                                          s.state.invisible ? QStringLiteral(" invisible") : QString());
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -82,6 +96,11 @@ private slots:
     void listOrderFollowsTheFilter();
     void resultCountIsAnnounced_data();
     void resultCountIsAnnounced();
+    void oneObjectIsFocused_data();
+    void oneObjectIsFocused();
+    void closedScreensLeaveTheTree_data();
+    void closedScreensLeaveTheTree();
+    void chipCheckedChangesOncePerChoice();
 
 private:
     // A screen (the home screen over the stored notes unless told), shown in a window of
@@ -107,6 +126,8 @@ void tst_Accessibility::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCoreApplication::installTranslator(&m_translator);
+    // The app's own accessible interfaces, as main() installs them.
+    AccessibleItem::install();
     // The controls expose their roles and states only while assistive technology listens.
     QAccessible::setActive(true);
 }
@@ -217,8 +238,10 @@ void tst_Accessibility::open(const QString &screen)
 }
 
 // Each expected object: role, name, and what it must say: "checked" / "unchecked" (a
-// checkable control), "unavailable" / "expanded" / "collapsed" (in its description, where
-// Qt 6.4 cannot set the state), any other text the description it must have.
+// checkable control), "disabled", "expanded" / "collapsed" (a button that opens a popup),
+// "shortcut:<keys>" (in its description and as the key of its press action),
+// "action:<name>" (an action of its own besides pressing), "absent" (not in the tree at
+// all, shown or not), any other text the description it must have.
 using Expected = QList<QStringList>;
 
 void tst_Accessibility::screens_data()
@@ -231,12 +254,13 @@ void tst_Accessibility::screens_data()
         { "Heading", "Plovi.Notes" },
         { "EditableText", "Search" },
         { "Grouping", "Categories" },
-        { "CheckBox", "All", "checked" },
-        { "CheckBox", "Personal", "unchecked" },
-        { "CheckBox", "Work", "unchecked" },
+        { "RadioButton", "All", "checked" },
+        { "RadioButton", "Personal", "unchecked" },
+        { "RadioButton", "Work", "unchecked" },
         { "List", "4 notes" },
         { "Button", "Groceries", "Milk, eggs" },
-        { "Button", "Delete note Groceries" },
+        { "Button", "Groceries", "action:Delete" },
+        { "Button", "Delete note Groceries", "absent" },
         { "Button", "Budget", "Numbers" },
     };
     QTest::newRow("detail") << QStringLiteral("detail") << Expected{
@@ -244,7 +268,7 @@ void tst_Accessibility::screens_data()
         { "Heading", "Groceries" },
         { "StaticText", "Milk, eggs" },
         { "Button", "Edit" },
-        { "Button", "Earlier Versions", "unavailable" },
+        { "Button", "Earlier Versions", "disabled" },
     };
     QTest::newRow("recently deleted") << QStringLiteral("recently deleted") << Expected{
         { "Dialog", "Recently Deleted" },
@@ -268,16 +292,16 @@ void tst_Accessibility::screens_data()
         { "Dialog", "New Note" },
         { "Heading", "New Note" },
         { "Button", "Cancel" },
-        { "Button", "Save", "unavailable" },
+        { "Button", "Save", "disabled" },
         { "EditableText", "Title" },
         { "EditableText", "Content" },
-        { "CheckBox", "Personal", "checked" },
-        { "CheckBox", "Work", "unchecked" },
+        { "RadioButton", "Personal", "checked" },
+        { "RadioButton", "Work", "unchecked" },
     };
     QTest::newRow("add category") << QStringLiteral("add category") << Expected{
         { "Dialog", "New Category" },
         { "Button", "Cancel" },
-        { "Button", "Save", "unavailable" },
+        { "Button", "Save", "disabled" },
         { "EditableText", "Category Name" },
         { "EditableText", "Icon" },
         { "Button", "Color", "#007AFF, opacity 100%" },
@@ -304,10 +328,11 @@ void tst_Accessibility::screens_data()
     };
     QTest::newRow("menu open") << QStringLiteral("menu") << Expected{
         { "Button", "More", "expanded" },
-        { "Dialog", "More" },
-        { "Button", "Add Note" },
-        { "Button", "Add Category" },
-        { "Button", "Recently Deleted" },
+        { "PopupMenu", "More" },
+        { "MenuItem", "Add Note", "shortcut:Ctrl+N" },
+        { "MenuItem", "Add Category", "shortcut:Ctrl+Shift+N" },
+        { "MenuItem", "Recently Deleted" },
+        { "Dialog", "More", "absent" },
     };
 }
 
@@ -325,25 +350,43 @@ void tst_Accessibility::screens()
         bool ok = false;
         const auto role = QAccessible::Role(roles.keyToValue(e[0].toLatin1().constData(), &ok));
         QVERIFY2(ok, qPrintable(e[0]));
+        const QString want = e.value(2);
+        if (want == QLatin1String("absent")) {
+            // The rows before it have waited for the screen to be up.
+            QList<Seen> all;
+            collectAll(QAccessible::queryAccessibleInterface(m_view.get()), all);
+            for (const Seen &s : std::as_const(all))
+                QVERIFY2(s.role != role || s.name != e[1], qPrintable(e[0] + QLatin1Char(' ') + e[1]));
+            continue;
+        }
         // Sheets and the menu slide in: wait until the object is there.
         QTRY_VERIFY2(find(role, e[1]), qPrintable(QStringLiteral("%1 \"%2\" not found in:\n%3")
                                                           .arg(e[0], e[1], describe(seen()))));
         const Seen s = *find(role, e[1]);
-        const QString want = e.value(2);
+        QCOMPARE(bool(s.state.disabled), want == QLatin1String("disabled"));
         if (want == QLatin1String("checked") || want == QLatin1String("unchecked")) {
             QVERIFY2(s.state.checkable, qPrintable(e[1]));
             QCOMPARE(bool(s.state.checked), want == QLatin1String("checked"));
             QVERIFY2(s.actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(e[1]));
-        } else if (want == QLatin1String("unavailable")) {
-            QCOMPARE(s.description, QStringLiteral("Unavailable"));
         } else if (want == QLatin1String("expanded") || want == QLatin1String("collapsed")) {
-            QCOMPARE(s.description.toLower(), want);
+            QVERIFY2(s.state.hasPopup && s.state.expandable, qPrintable(e[1]));
+            QCOMPARE(bool(s.state.expanded), want == QLatin1String("expanded"));
+            QCOMPARE(s.description, QString());
+        } else if (want.startsWith(QLatin1String("shortcut:"))) {
+            const QString keys = want.mid(9);
+            QCOMPARE(s.description, keys);
+            QCOMPARE(s.iface->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                     QStringList{ keys });
+        } else if (want.startsWith(QLatin1String("action:"))) {
+            QVERIFY2(s.actions.contains(want.mid(7)), qPrintable(s.actions.join(QLatin1Char(','))));
+        } else if (want == QLatin1String("disabled")) {
+            QCOMPARE(s.description, QString());
         } else if (!want.isEmpty()) {
             QCOMPARE(s.description, want);
         } else if (role == QAccessible::Button) {
             QCOMPARE(s.description, QString());
         }
-        if (role == QAccessible::Button || role == QAccessible::CheckBox)
+        if (role == QAccessible::Button || role == QAccessible::RadioButton || role == QAccessible::MenuItem)
             QVERIFY2(s.actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(e[1]));
         if (role == QAccessible::Slider) {
             // The number a reader's value interface gives is the one the description words.
@@ -353,6 +396,10 @@ void tst_Accessibility::screens()
             QVERIFY(value->minimumValue().toReal() < value->maximumValue().toReal());
             QVERIFY(s.actions.contains(QAccessibleActionInterface::increaseAction()));
         }
+        // Each action once; a menu entry's first is pressing it.
+        QCOMPARE(QStringList(s.actions).removeDuplicates(), 0);
+        if (role == QAccessible::MenuItem)
+            QCOMPARE(s.actions.value(0), QAccessibleActionInterface::pressAction());
     }
     // PLOVI_DUMP_ACCESSIBILITY=1 prints the whole tree of each screen, to read.
     if (qEnvironmentVariableIsSet("PLOVI_DUMP_ACCESSIBILITY"))
@@ -371,14 +418,14 @@ void tst_Accessibility::press_data()
 
     const QString press = QAccessibleActionInterface::pressAction();
     const QString toggle = QAccessibleActionInterface::toggleAction();
-    QTest::newRow("chip press") << "home" << "CheckBox" << "Work" << press << "filteredNotes.count" << "2";
-    QTest::newRow("chip toggle") << "home" << "CheckBox" << "Personal" << toggle << "filteredNotes.count"
+    QTest::newRow("chip press") << "home" << "RadioButton" << "Work" << press << "filteredNotes.count" << "2";
+    QTest::newRow("chip toggle") << "home" << "RadioButton" << "Personal" << toggle << "filteredNotes.count"
                                  << "2";
     QTest::newRow("card") << "home" << "Button" << "Roadmap" << press << "selectedNote.title" << "Roadmap";
-    QTest::newRow("delete note") << "home" << "Button" << "Delete note Roadmap" << press
-                                 << "noteStore.noteCount" << "3";
+    QTest::newRow("card's delete") << "home" << "Button" << "Roadmap" << "Delete" << "noteStore.noteCount"
+                                   << "3";
     QTest::newRow("clear search") << "search" << "Button" << "Clear search" << press << "searchQuery" << "";
-    QTest::newRow("menu entry") << "menu" << "Button" << "Add Category" << press << "isAddingCategory"
+    QTest::newRow("menu entry") << "menu" << "MenuItem" << "Add Category" << press << "isAddingCategory"
                                 << "true";
     QTest::newRow("cancel") << "add note" << "Button" << "Cancel" << press << "isAddingNote" << "false";
     QTest::newRow("disabled save") << "add note" << "Button" << "Save" << press << "isAddingNote" << "true";
@@ -454,9 +501,9 @@ void tst_Accessibility::listOrderFollowsTheFilter()
         return names;
     };
     QTRY_COMPARE(cards(), QStringList({ "Groceries", "Roadmap", "Dentist", "Budget" }));
-    QVERIFY(press(QAccessible::CheckBox, QStringLiteral("Work"), QAccessibleActionInterface::pressAction()));
+    QVERIFY(press(QAccessible::RadioButton, QStringLiteral("Work"), QAccessibleActionInterface::pressAction()));
     QTRY_COMPARE(cards(), QStringList({ "Roadmap", "Budget" }));
-    QVERIFY(press(QAccessible::CheckBox, QStringLiteral("All"), QAccessibleActionInterface::pressAction()));
+    QVERIFY(press(QAccessible::RadioButton, QStringLiteral("All"), QAccessibleActionInterface::pressAction()));
     QTRY_COMPARE(cards(), QStringList({ "Groceries", "Roadmap", "Dentist", "Budget" }));
 }
 
@@ -485,13 +532,135 @@ void tst_Accessibility::resultCountIsAnnounced()
     TestSupport(m_view->engine()).setLanguage(language);
     QVERIFY(showHome());
     if (!chip.isEmpty())
-        QTRY_VERIFY(press(QAccessible::CheckBox, chip, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(press(QAccessible::RadioButton, chip, QAccessibleActionInterface::pressAction()));
     if (!search.isEmpty())
         m_home->setProperty("searchQuery", search);
     // An alert with the count is shown: what a screen reader reads out without focus. (The
     // offscreen platform has no accessibility bridge, so Qt delivers no events here; the
     // alert's showing is what the bridge would announce.)
     QTRY_VERIFY2(find(QAccessible::AlertMessage, message), qPrintable(describe(seen())));
+}
+
+// Only the innermost object that has the keyboard reports focused: not the sheet around a
+// field, the list around a card, the menu around an entry.
+void tst_Accessibility::oneObjectIsFocused_data()
+{
+    QTest::addColumn<QString>("screen");
+    // An object to give the focus through its own action, as assistive technology would.
+    QTest::addColumn<QString>("focusRole");
+    QTest::addColumn<QString>("focusName");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("home as it opens") << "home" << "" << "" << "EditableText" << "Search";
+    QTest::newRow("a card in the list") << "home" << "Button" << "Roadmap" << "Button" << "Roadmap";
+    QTest::newRow("a chip in its row") << "home" << "RadioButton" << "All" << "RadioButton" << "All";
+    QTest::newRow("a field in a sheet") << "add note" << "" << "" << "EditableText" << "Title";
+    QTest::newRow("an entry of the menu") << "menu" << "" << "" << "MenuItem" << "Add Note";
+}
+
+void tst_Accessibility::oneObjectIsFocused()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, focusRole);
+    QFETCH(QString, focusName);
+    QFETCH(QString, role);
+    QFETCH(QString, name);
+    QVERIFY(showHome());
+    if (screen != QLatin1String("home"))
+        open(screen);
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    if (!focusRole.isEmpty()) {
+        const auto r = QAccessible::Role(roles.keyToValue(focusRole.toLatin1().constData()));
+        QTRY_VERIFY(find(r, focusName));
+        QVERIFY(press(r, focusName, QAccessibleActionInterface::setFocusAction()));
+    }
+    const auto focused = [this] {
+        QList<Seen> all;
+        collectAll(QAccessible::queryAccessibleInterface(m_view.get()), all);
+        QList<Seen> out;
+        for (const Seen &s : std::as_const(all)) {
+            if (s.state.focused)
+                out.append(s);
+        }
+        return out;
+    };
+    const auto wanted = QAccessible::Role(roles.keyToValue(role.toLatin1().constData()));
+    QTRY_VERIFY2(focused().size() == 1 && focused().first().role == wanted && focused().first().name == name,
+                 qPrintable(describe(focused())));
+}
+
+// A closed sheet or menu leaves nothing in the tree, shown or not: no dialog, no menu, no
+// text of the note it showed.
+void tst_Accessibility::closedScreensLeaveTheTree_data()
+{
+    QTest::addColumn<QString>("screen");
+    // The property of the home screen that closes it, or empty for the menu's own button.
+    QTest::addColumn<QString>("closer");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("note detail") << "detail" << "selectedNote" << "StaticText" << "Milk, eggs";
+    QTest::newRow("add note") << "add note" << "isAddingNote" << "Dialog" << "New Note";
+    QTest::newRow("add category") << "add category" << "isAddingCategory" << "EditableText" << "Category Name";
+    QTest::newRow("menu") << "menu" << "" << "MenuItem" << "Add Note";
+}
+
+void tst_Accessibility::closedScreensLeaveTheTree()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, closer);
+    QFETCH(QString, role);
+    QFETCH(QString, name);
+    QVERIFY(showHome());
+    open(screen);
+    const auto r = QAccessible::Role(QMetaEnum::fromType<QAccessible::Role>().keyToValue(role.toLatin1().constData()));
+    QTRY_VERIFY2(find(r, name), qPrintable(describe(seen())));
+
+    if (closer.isEmpty())
+        QVERIFY(press(QAccessible::Button, QStringLiteral("More"), QAccessibleActionInterface::pressAction()));
+    else if (closer == QLatin1String("selectedNote"))
+        m_home->setProperty("selectedNote", QVariant::fromValue(nullptr));
+    else
+        m_home->setProperty(closer.toLatin1().constData(), false);
+
+    const auto left = [this, r, &name] {
+        QList<Seen> all;
+        collectAll(QAccessible::queryAccessibleInterface(m_view.get()), all);
+        QList<Seen> out;
+        for (const Seen &s : std::as_const(all)) {
+            if ((s.role == r && s.name == name) || s.role == QAccessible::Dialog || s.role == QAccessible::PopupMenu)
+                out.append(s);
+        }
+        return out;
+    };
+    QTRY_VERIFY2(left().isEmpty(), qPrintable(describe(left())));
+}
+
+// Choosing a chip changes its checked state once (off to on), and choosing it again changes
+// nothing: never off and on again.
+void tst_Accessibility::chipCheckedChangesOncePerChoice()
+{
+    QVERIFY(showHome());
+    QTRY_VERIFY(find(QAccessible::RadioButton, QStringLiteral("Work")));
+    QObject *work = find(QAccessible::RadioButton, QStringLiteral("Work"))->iface->object();
+    QObject *all = find(QAccessible::RadioButton, QStringLiteral("All"))->iface->object();
+    QSignalSpy workChanges(work, SIGNAL(checkedChanged()));
+    QSignalSpy allChanges(all, SIGNAL(checkedChanged()));
+
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    QVERIFY(this->press(QAccessible::RadioButton, QStringLiteral("Work"), toggle));
+    QTRY_VERIFY(find(QAccessible::RadioButton, QStringLiteral("Work"))->state.checked);
+    QCOMPARE(workChanges.count(), 1);
+    QCOMPARE(allChanges.count(), 1);
+    QVERIFY(!find(QAccessible::RadioButton, QStringLiteral("All"))->state.checked);
+
+    // Chosen again, by either action: no change at all (the actions run at once).
+    QVERIFY(this->press(QAccessible::RadioButton, QStringLiteral("Work"), toggle));
+    QVERIFY(this->press(QAccessible::RadioButton, QStringLiteral("Work"), press));
+    QCOMPARE(workChanges.count(), 1);
+    QVERIFY(find(QAccessible::RadioButton, QStringLiteral("Work"))->state.checked);
 }
 
 QTEST_MAIN(tst_Accessibility)

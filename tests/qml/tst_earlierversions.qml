@@ -99,7 +99,8 @@ Item {
             verify(detail.versionsButton.visible)
             verify(!detail.versionsButton.enabled)
             compare(detail.versionsButton.Accessible.name, "Earlier Versions")
-            compare(detail.versionsButton.Accessible.description, "Unavailable")
+            // Said disabled by its state (AccessibleItem), not its description.
+            compare(detail.versionsButton.Accessible.description, "")
             detail.edit()
             detail.title = "Plan B"
             detail.done()

@@ -5,7 +5,8 @@ import PloviTest
 import "../qmlshared/TestHelpers.js" as Helpers
 
 // The home screen by keyboard alone: where Tab goes, arrows in the chip row and the list,
-// and where the keyboard lands after the menu, a sheet, a delete or a cleared search.
+// and where the keyboard lands after the menu, a sheet, a delete or a cleared search; focus
+// rings only while the user is on the keyboard.
 Item {
     id: window
     width: 390
@@ -23,6 +24,8 @@ Item {
 
         function init() {
             TestSupport.resetDefaults(false)
+            // The keyboard, as at a start before any press.
+            InputMode.keyboard = true
         }
 
         function cleanup() {
@@ -52,6 +55,13 @@ Item {
             return Helpers.findAll(home, it => it.isChip === true && it.text === text)[0]
         }
         function searchField(home) { return Helpers.findAll(home, it => it.objectName === "searchField")[0] }
+        // Whether the focus ring of `item` (a button, or the search field's box) shows.
+        function ringShows(item) {
+            // Its own ring, or one drawn beside it (a chip's, the search field's).
+            const rings = Helpers.findAll(item.parent, it => it.objectName === "focusRing"
+                                          && (it.parent === item || it.parent === item.parent))
+            return rings.some(ring => ring.visible)
+        }
         function menuButton(home) { return Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0] }
 
         // Whether the list has `count` rows and they sit in the item tree in list order (Tab and assistive
@@ -104,14 +114,44 @@ Item {
             tryVerify(() => home.filteredNotes.count === 5)
             // The list puts its rows back in list order before the next key is read.
             tryVerify(() => rowsInOrder(home, 5), 5000, "rows in list order")
+            // Tab goes back to the card the keyboard was on, in its new place.
             chip(home, "All").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
-            compare(focusedCardTitle(), "Note 0")
-            // Card, its delete button, then the next card.
-            keyClick(Qt.Key_Tab)
-            compare(focused(), trashOf(card(home, "Note 0")))
-            keyClick(Qt.Key_Tab)
             compare(focusedCardTitle(), "Note 1")
+        }
+
+        // The list is one Tab stop: Tab enters it at the current card (the first, or the one
+        // the keyboard was on last) and the next Tab leaves it; a card's delete button is no
+        // stop of its own.
+        function test_listIsOneTabStop_data() {
+            return [
+                { tag: "from the chips to the first card", start: -1, keys: [Qt.Key_Tab], title: "Note 0" },
+                { tag: "tab leaves the list", start: 0, keys: [Qt.Key_Tab], title: "" },
+                { tag: "back into the list at the card last used", start: 2, keys: [Qt.Key_Tab, Qt.Key_Backtab],
+                  title: "Note 2" },
+                { tag: "from the chips to the card last used", start: 2, keys: [Qt.Key_Backtab, Qt.Key_Tab],
+                  title: "Note 2" },
+            ]
+        }
+
+        function test_listIsOneTabStop(data) {
+            storeNotes(4)
+            const home = makeHome()
+            const list = Helpers.findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+            if (data.start < 0)
+                chip(home, "All").forceActiveFocus(Qt.TabFocusReason)
+            else
+                verify(list.focusCard(data.start))
+            for (const key of data.keys)
+                keyClick(key)
+            if (data.title !== "") {
+                compare(focusedCardTitle(), data.title)
+                verify(ringShows(focused()))
+            } else {
+                verify(focused() !== null && !isCard(focused()), "out of the list")
+                for (const c of Helpers.findAll(home, it => isCard(it) && it.visible))
+                    verify(focused() !== trashOf(c), "not on a delete button")
+            }
         }
 
         function test_arrowsMoveThroughTheList_data() {
@@ -201,24 +241,36 @@ Item {
             tryVerify(() => focused() === from, 5000, "focus returned")
         }
 
+        // Delete or Backspace on a card deletes its note (the notice offers Undo), as its
+        // delete button does; the keyboard goes to the neighbour, with its ring when it was
+        // the keyboard that deleted.
         function test_deleteGivesFocusToTheNeighbour_data() {
             return [
-                { tag: "middle: the next one", count: 3, deleted: "Note 1", next: "Note 2" },
-                { tag: "last: the one above", count: 3, deleted: "Note 2", next: "Note 1" },
-                { tag: "only one: the search field", count: 1, deleted: "Note 0", next: "" },
+                { tag: "middle: the next one", count: 3, deleted: "Note 1", how: Qt.Key_Delete, next: "Note 2" },
+                { tag: "last: the one above", count: 3, deleted: "Note 2", how: Qt.Key_Backspace, next: "Note 1" },
+                { tag: "only one: the search field", count: 1, deleted: "Note 0", how: Qt.Key_Delete, next: "" },
+                { tag: "the delete button clicked", count: 3, deleted: "Note 1", how: "mouse", next: "Note 2" },
             ]
         }
 
         function test_deleteGivesFocusToTheNeighbour(data) {
             storeNotes(data.count)
             const home = makeHome()
-            const trash = trashOf(card(home, data.deleted))
-            trash.forceActiveFocus(Qt.TabFocusReason)
-            keyClick(Qt.Key_Return)
+            const gone = card(home, data.deleted)
+            if (data.how === "mouse") {
+                const trash = trashOf(gone)
+                waitForItemPolished(trash)
+                mouseClick(trash)
+            } else {
+                const list = Helpers.findAll(home, it => it.hasOwnProperty("focusCard"))[0]
+                verify(list.focusCard(Number(data.deleted.split(" ")[1])))
+                keyClick(data.how)
+            }
             tryCompare(home.noteStore, "noteCount", data.count - 1)
+            verify(Helpers.findByName(home, "deletedNotice").offered, "Undo is offered")
             if (data.next !== "") {
                 tryVerify(() => focusedCardTitle() === data.next, 5000, "focus on the neighbour")
-                verify(focused().visualFocus)
+                compare(ringShows(focused()), data.how !== "mouse")
             } else {
                 tryVerify(() => focused() === searchField(home), 5000, "focus returned")
             }
@@ -239,6 +291,64 @@ Item {
             tryVerify(() => focused() === field, 5000, "focus returned")
         }
 
+        // Home opens with the keyboard in the search field, its ring shown while the user is
+        // on the keyboard.
+        function test_homeOpensWithTheSearchFieldFocused_data() {
+            return [ { tag: "on the keyboard", keyboard: true }, { tag: "pointing", keyboard: false } ]
+        }
+
+        function test_homeOpensWithTheSearchFieldFocused(data) {
+            storeNotes(2)
+            InputMode.keyboard = data.keyboard
+            const home = makeHome()
+            tryVerify(() => focused() === searchField(home), 5000, "the search field has the keyboard")
+            compare(ringShows(searchField(home)), data.keyboard)
+            // Typing goes to the search.
+            keyClick(Qt.Key_N)
+            compare(home.searchQuery, "n")
+            verify(ringShows(searchField(home)))
+        }
+
+        // A ring shows where the keyboard moved the focus, or where the user is on the
+        // keyboard, never after a click: a chip chosen or a menu opened with the mouse.
+        function test_ringsShowOnlyAfterKeyboardUse_data() {
+            return [
+                { tag: "chip clicked", how: "click chip", ring: false },
+                { tag: "chip clicked, then an arrow", how: "click chip, arrow", ring: true },
+                { tag: "menu opened with the mouse", how: "click menu", ring: false },
+                { tag: "menu opened with Return", how: "return menu", ring: true },
+            ]
+        }
+
+        function test_ringsShowOnlyAfterKeyboardUse(data) {
+            storeNotes(2)
+            const home = makeHome()
+            const more = menuButton(home)
+            if (data.how.startsWith("click chip")) {
+                const work = chip(home, "Work")
+                waitForItemPolished(work)
+                mouseClick(work)
+                tryVerify(() => focused() === work, 5000, "the clicked chip has the keyboard")
+                if (data.how.endsWith("arrow")) {
+                    keyClick(Qt.Key_Right)
+                    compare(focused(), chip(home, "Ideas"))
+                }
+            } else {
+                if (data.how === "click menu") {
+                    waitForItemPolished(more)
+                    mouseClick(more)
+                } else {
+                    more.forceActiveFocus(Qt.TabFocusReason)
+                    keyClick(Qt.Key_Return)
+                }
+                tryVerify(() => more.isOpen && focused() !== null && focused().text === "Add Note", 5000,
+                          "the menu's first entry has the keyboard")
+            }
+            compare(ringShows(focused()), data.ring)
+            if (more.isOpen)
+                keyClick(Qt.Key_Escape)
+        }
+
         function test_focusRingScreenshots_data() {
             return [ { tag: "light", scheme: "light" }, { tag: "dark", scheme: "dark" } ]
         }
@@ -251,8 +361,7 @@ Item {
             const home = makeHome()
             const shoot = (target, name) => {
                 target.forceActiveFocus(Qt.TabFocusReason)
-                const ring = Helpers.findAll(target, it => it.objectName === "focusRing" && it.parent === target)[0]
-                verify(ring && ring.visible, name + " shows its ring")
+                verify(ringShows(target), name + " shows its ring")
                 waitForRendering(window)
                 grabImage(window).save(TestSupport.screenshotDir + "/focus-" + name + "-" + data.scheme + ".png")
             }

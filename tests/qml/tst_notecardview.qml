@@ -117,11 +117,23 @@ Item {
             compare(card.Accessible.name, "Keys")
             keyClick(Qt.Key_Return)
             compare(selectSpy.count, 1)
-            keyClick(Qt.Key_Tab)
-            verify(trashOf(card).activeFocus)
-            keyClick(Qt.Key_Space)
+            // The delete button is no stop of its own: Delete on the card deletes.
+            verify(!trashOf(card).activeFocusOnTab)
+            keyClick(Qt.Key_Delete)
             compare(store.notes.length, 0)
             compare(selectSpy.count, 1)
+        }
+
+        // Assistive technology reaches the delete button as the card's action "Delete"; the
+        // button itself is out of its tree.
+        function test_deleteIsTheCardsAction() {
+            store.addNote("Acted", "x", Categories.work)
+            const card = makeCard(store.notes[0])
+            compare(card.AccessibleState.actions, ["Delete"])
+            verify(trashOf(card).Accessible.ignored)
+            card.AccessibleState.actionRequested("Delete")
+            compare(store.notes.length, 0)
+            compare(selectSpy.count, 0)
         }
 
         function test_texts_data() {

@@ -93,7 +93,12 @@ Item {
             tryCompare(home.noteStore, "hasUnsavedChanges", false, 10000)
         }
 
-        function test_recoverBringsBackReadableNotes() {
+        function test_recoverBringsBackReadableNotes_data() {
+            return [ { tag: "mouse", byKeyboard: false }, { tag: "keyboard", byKeyboard: true } ]
+        }
+        // Recover adds back what still reads, and the keyboard goes to the notice of the
+        // result (the Recover button is gone with its notice), which reads the result out.
+        function test_recoverBringsBackReadableNotes(data) {
             TestSupport.storeRaw("notes", 0,
                 '[{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","title":"one","content":"1","category":{"work":{}}},'
                 + '{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","title":"no category","content":""},'
@@ -106,13 +111,21 @@ Item {
 
             const recover = Helpers.findByName(notice, "noticeAction")
             compare(recover.text, "Recover")
-            waitForItemPolished(recover)
-            mouseClick(recover)
+            if (data.byKeyboard) {
+                recover.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Return)
+            } else {
+                waitForItemPolished(recover)
+                mouseClick(recover)
+            }
             tryCompare(home.filteredNotes, "count", 2)
             verify(!notice.visible)
             const result = Helpers.findByName(home, "recoveryNotice")
             verify(result.visible)
             compare(noticeText(result), "Recovered notes: 2, categories: 0. Couldn't be read: 1.")
+            const resultDismiss = Helpers.findByName(result, "noticeDismiss")
+            tryVerify(() => resultDismiss.activeFocus, 5000, "the result has the keyboard")
+            compare(resultDismiss.Accessible.description, noticeText(result))
             compare(TestSupport.storedNotes().length, 2)
             mouseClick(Helpers.findByName(result, "noticeDismiss"))
             verify(!result.visible)

@@ -127,6 +127,15 @@ ListView {
             onActiveFocusChanged: if (activeFocus) root.ensureVisible(this)
             onImplicitHeightChanged: root.chipHeight = Math.max(root.chipHeight, implicitHeight)
             Component.onCompleted: root.chipHeight = Math.max(root.chipHeight, implicitHeight)
+            // Its ring is drawn beside it (below): inside the chip it would be part of the
+            // picture its glow is drawn from, cut to the chip's own size.
+            showsFocusRing: false
+        }
+
+        FocusRing {
+            anchors.fill: chip
+            focused: chip.activeFocus
+            cornerRadius: chip.focusRadius
         }
     }
 }

@@ -31,13 +31,13 @@ PlainButton {
     padding: 10
     focusRadius: 10
     focusPolicy: selected ? Qt.StrongFocus : Qt.ClickFocus
-    // The button's own checked state is what assistive technology reads from the first
-    // frame (Qt 6.4 then reports a check box); a tap never toggles it, the row decides
-    // which chip is selected.
-    checkable: true
+    // One choice of a group, read as a radio button that is checked while selected. Not
+    // checkable: a tap never toggles it (the row decides which chip is selected), so its
+    // checked state changes once per choice, never off and on again.
+    checkable: false
     checked: selected
+    AccessibleState.role: Accessible.RadioButton
     Accessible.checkable: true
-    onToggled: checked = Qt.binding(function () { return control.selected })
     Accessible.onToggleAction: if (control.enabled) control.clicked()
 
     onPressed: {

@@ -35,6 +35,9 @@ Item {
     anchors.fill: parent
     visible: shown
     z: 10
+    // The slide ends with its last step of y, while it still counts as running: the screen
+    // it showed is let go once the sheet is gone.
+    onShownChanged: if (!shown) loader.active = false
 
     // The control that had the keyboard when the sheet opened, given it back on closing.
     property Item returnFocusTo: null
@@ -114,6 +117,8 @@ Item {
         }
         Accessible.role: Accessible.Dialog
         Accessible.name: sheet.title
+        // A closed sheet leaves the accessible tree, and what it showed is gone with it.
+        Accessible.ignored: !sheet.shown
 
         onYChanged: {
             if (!sheet.open && !slide.running && y >= sheet.height)

@@ -17,10 +17,10 @@ IconButton {
     size: Theme.scaled(26)
     padding: 6
     accessibleName: qsTrId("more")
-    // A menu button. Qt 6.4 cannot expose the has-popup and expanded states from QML (nor a
-    // control's role): the description says whether the menu is open.
-    Accessible.description: popup.visible ? qsTrId("expanded") : qsTrId("collapsed")
-    onClicked: popup.opened ? popup.close() : popup.open()
+    // A menu button: it opens a popup, expanded while that is open.
+    AccessibleState.hasPopup: true
+    AccessibleState.expanded: popup.visible
+    onClicked: popup.visible ? popup.close() : popup.open()
 
     readonly property alias isOpen: popup.visible
 
@@ -48,6 +48,7 @@ IconButton {
             const frame = contentItem.parent
             if (frame) {
                 frame.Accessible.name = Qt.binding(function () { return root.accessibleName })
+                frame.AccessibleState.role = Accessible.PopupMenu
             }
         }
 
@@ -89,6 +90,10 @@ IconButton {
                     required property int index
                     Layout.fillWidth: true
                     text: modelData.text
+                    // A menu entry, with its shortcut said after it.
+                    AccessibleState.role: Accessible.MenuItem
+                    AccessibleState.shortcut: modelData.shortcut || ""
+                    Accessible.description: modelData.shortcut || ""
                     focusRadius: 8
                     padding: 12
                     leftPadding: Theme.padding

@@ -187,9 +187,12 @@ Item {
             noteStore: root.noteStore
         }
 
+        // Has the keyboard when home opens (at every launch), unless it comes back to a card
+        // that had it.
         SearchBar {
             id: searchBar
             Layout.fillWidth: true
+            focus: true
         }
 
         // Category filter chips: "all", then one per store category.

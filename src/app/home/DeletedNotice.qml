@@ -135,8 +135,8 @@ Rectangle {
         padding: 8
         focusRadius: 6
         text: qsTrId("undo")
-        // Its shortcut said with it, unless unavailable is what must be said.
-        Accessible.description: enabled ? notice.shortcutText : qsTrId("unavailable")
+        // Its shortcut said with it (a disabled Undo says so through its state).
+        Accessible.description: notice.shortcutText
         enabled: notice.offered
         onClicked: notice.undo(undoButton.activeFocus)
         contentItem: Text {

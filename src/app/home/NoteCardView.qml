@@ -4,7 +4,10 @@ import Plovi
 
 // The card of one note in the home list: category symbol, title, the first two lines of
 // the body and the category badge, with a delete button at the trailing edge. A tap
-// anywhere but the delete button asks for the note to be opened (`selectNote`).
+// anywhere but the delete button asks for the note to be opened (`selectNote`). The card is
+// one stop for the keyboard and for assistive technology: the delete button takes no focus
+// of its own, and is offered as the card's action "Delete"; Delete or Backspace on the card
+// does the same.
 PlainButton {
     id: card
 
@@ -51,6 +54,8 @@ PlainButton {
     text: shownTitle
     // Read out after the title: the start of the body, as the card shows it.
     Accessible.description: note ? note.excerpt : ""
+    AccessibleState.actions: [qsTrId("delete")]
+    AccessibleState.onActionRequested: name => card.deleteNote()
 
     // Deletes the card's note, found in the store by its id (never by list position);
     // nothing happens when the store no longer has it.
@@ -59,7 +64,7 @@ PlainButton {
             return
         const gone = note
         const store = noteStore
-        const visibly = trash.visualFocus
+        const visibly = InputMode.keyboard
         let deleted = false
         let at = -1
         withAnimation(function () {
@@ -74,6 +79,13 @@ PlainButton {
     }
 
     onClicked: selectNote(note)
+    // Delete or Backspace deletes the note, as the delete button does.
+    Keys.onPressed: event => {
+        if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) && event.modifiers === Qt.NoModifier) {
+            event.accepted = true
+            deleteNote()
+        }
+    }
 
     // The shadow of the card as drawn, where the renderer can draw effects.
     layer.enabled: Theme.effectsAvailable(GraphicsInfo.api)
@@ -169,6 +181,9 @@ PlainButton {
             glowRadius: 10
             size: Theme.title2 + 4
             accessibleName: qsTrId("delete_note_named").arg(card.shownTitle)
+            // Clicked only: the keyboard and assistive technology reach it through the card.
+            focusPolicy: Qt.NoFocus
+            Accessible.ignored: true
             onClicked: card.deleteNote()
         }
     }

@@ -3,9 +3,11 @@ import Plovi
 import QtQuick.Controls.Basic
 
 // The home page's list of notes: one card per note of the model, in its order, moved
-// through by the keyboard (arrows, Page Up and Down, Ctrl+Home and Ctrl+End). Rows slide
-// and fade in and out while a change runs through `withAnimation`. What a card asks for
-// (open its note, its note deleted) is passed on to the page.
+// through by the keyboard (arrows, Page Up and Down, Ctrl+Home and Ctrl+End). The list is
+// one Tab stop: Tab enters it at the current card (the one the keyboard was on last); Delete
+// or Backspace on a card deletes its note (the card's own keys). Rows slide and fade in and out while a
+// change runs through `withAnimation`. What a card asks for (open its note, its note
+// deleted) is passed on to the page.
 ListView {
     id: noteList
 
@@ -47,7 +49,12 @@ ListView {
     // what is on screen after a filter or a delete.
     function sortRows() { FocusOrder.sortChildren(contentItem, "index") }
 
-    delegate: Item {
+    // While there are cards one of them is current, so Tab can enter the list.
+    onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+
+    // A row is a focus scope around its card: the view gives the focus to its current row,
+    // and it must land on the card.
+    delegate: FocusScope {
         id: row
         required property var note
         required property int index
@@ -94,6 +101,10 @@ ListView {
 
         NoteCardView {
             id: card
+            focus: true
+            // Only the current card takes Tab (not one on its way out); the others take the
+            // keyboard from the arrows and from a click. (Qt keeps a focused item a Tab stop.)
+            focusPolicy: row.index === noteList.currentIndex || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
             y: 8
             width: parent.width
             note: row.note
@@ -102,10 +113,15 @@ ListView {
             onSelectNote: n => noteList.noteSelected(n)
             onDeleted: (n, position) => noteList.noteRemoved(n, position)
             focusRingInside: true
-            // Scrolled into view when it takes the keyboard (Tab included). Not made the
-            // list's current item here: the list would take the focus over with another
-            // reason, and the focus ring would go.
-            onActiveFocusChanged: if (activeFocus) noteList.positionViewAtIndex(row.index, ListView.Contain)
+            // Scrolled into view when it takes the keyboard (Tab or a click included), and made
+            // the current card, where Tab comes back into the list.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                noteList.positionViewAtIndex(row.index, ListView.Contain)
+                if (row.index >= 0)
+                    noteList.currentIndex = row.index
+            }
             onNoteDeleted: visibly => noteList.rowRemoved(row.placeIndex, visibly)
         }
     }

@@ -13,6 +13,12 @@ Rectangle {
     signal actionTriggered()
     signal dismissed()
 
+    // Puts the keyboard on the notice (its dismiss button, which reads the notice's text
+    // with its name), where a screen reader says what it tells.
+    function takeFocus() {
+        dismissButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     Layout.fillWidth: true
     Layout.leftMargin: Theme.padding
     Layout.rightMargin: Theme.padding
@@ -47,6 +53,7 @@ Rectangle {
         color: Theme.gray
         size: Theme.title2
         accessibleName: qsTrId("dismiss")
+        Accessible.description: notice.text
         onClicked: notice.dismissed()
         Accessible.onPressAction: notice.dismissed()
     }

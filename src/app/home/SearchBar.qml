@@ -5,8 +5,10 @@ import QtQuick.Layouts
 
 // The search field of the home screen with a clear button while the text is not empty.
 // `text` is the search text: typing writes it, and the home screen reads and writes it.
-// Escape in the field clears a search (and is left to others when there is none).
-Item {
+// Escape in the field clears a search (and is left to others when there is none). A focus
+// scope: given the focus, the field has it, with a focus ring while the user is on the
+// keyboard.
+FocusScope {
     id: root
 
     property string text
@@ -45,9 +47,14 @@ Item {
                 radius: 10
                 color: Theme.systemGray6
             }
+            FocusRing {
+                focused: field.activeFocus
+                cornerRadius: 10
+            }
             FormTextField {
                 id: field
                 objectName: "searchField"
+                focus: true
                 anchors.fill: parent
                 anchors.margins: 10
                 verticalAlignment: TextInput.AlignVCenter

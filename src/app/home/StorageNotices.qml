@@ -47,9 +47,12 @@ ColumnLayout {
         return lines.join("\n")
     }
 
+    // Recovers, then gives the keyboard to the notice that tells the result: the Recover
+    // button that had it may be gone with its notice.
     function recover() {
         const result = noteStore.recover()
         recoveryResult = qsTrId("recovered_result").arg(result.notes).arg(result.categories).arg(result.skipped)
+        Qt.callLater(recoveryNotice.takeFocus)
     }
 
     readonly property bool showsStorage: storageText !== "" && dismissedStorageStatus !== storageStatus

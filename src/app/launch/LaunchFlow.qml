@@ -35,6 +35,7 @@ Item {
     function appear() {
         if (AppSettings.isFirstLaunch) {
             splash.play()
+            splash.focusContinue()
         } else {
             homeFadeDuration = 0
             isActive = true

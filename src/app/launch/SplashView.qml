@@ -66,14 +66,27 @@ Rectangle {
         onTapped: splash.continueRequested()
     }
 
-    // What a screen reader offers on the splash: one control that continues, as a tap does.
-    Item {
+    // Puts the keyboard on the continue control, while it is offered.
+    function focusContinue() {
+        if (continueControl.visible)
+            continueControl.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // The splash's one control: it continues, as a tap does. It has the keyboard from the
+    // start (Return, Enter or Space), Tab reaches it, and a screen reader reads it. It lies
+    // over the title, where its focus ring shows once the title is there; it draws nothing
+    // else.
+    PlainButton {
+        id: continueControl
         objectName: "continueControl"
-        anchors.fill: parent
+        anchors.centerIn: titleBlock
+        width: titleBlock.width + 2 * Theme.padding
+        height: titleBlock.height + 2 * Theme.padding
         visible: splash.acceptsContinue
-        Accessible.role: Accessible.Button
-        Accessible.name: qsTrId("tap_to_continue")
-        Accessible.onPressAction: splash.continueRequested()
+        focusRadius: 20
+        showsFocusRing: splash.isTextVisible
+        text: qsTrId("tap_to_continue")
+        onClicked: splash.continueRequested()
     }
 
     // The particle layer: each dot a white disc in a soft white halo, both fading with the dot.

@@ -353,22 +353,10 @@ FocusScope {
                                            + 0.0722 * swatch.value.b > 0.6 ? Theme.black : Theme.white
                                 }
 
-                                Rectangle {
-                                    objectName: "focusRing"
-                                    anchors.fill: parent
-                                    radius: width / 2
-                                    color: "transparent"
-                                    border.color: Theme.label
-                                    border.width: 2.5
-                                    visible: swatch.activeFocus && picker.keyboardInUse
-                                    Rectangle {
-                                        anchors.fill: parent
-                                        anchors.margins: parent.border.width
-                                        radius: width / 2
-                                        color: "transparent"
-                                        border.color: Theme.groupedCell
-                                        border.width: 2
-                                    }
+                                FocusRing {
+                                    focused: swatch.activeFocus && picker.keyboardInUse
+                                    inside: true
+                                    cornerRadius: swatch.width / 2
                                 }
 
                                 MouseArea {

@@ -123,25 +123,10 @@ Item {
             checkered: slider.checkered
         }
 
-        // The focus ring, as the buttons draw theirs: the label colour around a band of the
-        // background colour.
-        Rectangle {
-            objectName: "focusRing"
+        FocusRing {
             anchors.fill: track
-            anchors.margins: -5
-            radius: track.radius + 5
-            color: "transparent"
-            border.color: Theme.label
-            border.width: 2.5
-            visible: slider.activeFocus && slider.keyboardInUse
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: parent.border.width
-                radius: Math.max(0, parent.radius - parent.border.width)
-                color: "transparent"
-                border.color: Theme.systemBackground
-                border.width: 2
-            }
+            focused: slider.activeFocus && slider.keyboardInUse
+            cornerRadius: track.radius
         }
 
         Rectangle {

@@ -1,0 +1,40 @@
+#include "inputmode.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+InputMode::InputMode(QObject *parent) : QObject(parent)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+void InputMode::setKeyboard(bool keyboard)
+{
+    if (m_keyboard == keyboard)
+        return;
+    m_keyboard = keyboard;
+    emit keyboardChanged();
+}
+
+bool InputMode::eventFilter(QObject *watched, QEvent *event)
+{
+    Q_UNUSED(watched)
+    // A key that a shortcut takes never reaches the window as a key press: the shortcut's
+    // override event, sent to what has the focus, counts as well.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        setKeyboard(true);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        setKeyboard(false);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
