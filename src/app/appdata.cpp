@@ -1,4 +1,5 @@
 #include "appdata.h"
+#include "accessibleitem.h"
 #include "textaccessible.h"
 
 #include <QLoggingCategory>
@@ -31,8 +32,10 @@ AppData::~AppData() = default;
 
 void AppData::serve(QQmlEngine *engine)
 {
-    // Every engine that shows the screens gets text fields that screen readers can query.
+    // Every engine that shows the screens gets text fields that screen readers can query,
+    // and controls that tell them their roles and states.
     TextAccessible::install();
+    AccessibleItem::install();
     engine->setProperty(servedByProperty, QVariant::fromValue(static_cast<QObject *>(this)));
 }
 

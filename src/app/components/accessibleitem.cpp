@@ -78,6 +78,11 @@ AccessibleItem::AccessibleItem(QQuickItem *item) : QAccessibleQuickItem(item) {}
 
 void AccessibleItem::install()
 {
+    // Once per process: every engine's screens share the factory and the window watch.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     QAccessible::installFactory(&AccessibleItem::factory);
     // A window that becomes active tells where its keyboard is, as a widget window does: Qt
     // Quick moves no focus then (the item kept it while the window was inactive), so a screen
