@@ -162,7 +162,7 @@ Item {
             verify(title, "the bar shows the title")
             compare(title.color.hslLightness > 0.5, data.dark)
             const done = named(picker, "colorPickerDone")
-            verify(Qt.colorEqual(done.contentItem.color, Theme.blue))
+            compare(String(done.contentItem.color), String(Theme.blueText))
         }
 
         // What assistive technology reads from each control, and that it follows the value.

@@ -103,7 +103,9 @@ void AccessibleItem::install()
     }
 }
 
-// The controls and the focus scopes of the app's screens; not text items, not the window.
+// Every accessible item of the app's screens but the text items (TextAccessible's): buttons,
+// focus scopes and the plain items that act as controls (a colour swatch) alike, so one rule
+// for focus, disabled state and actions holds for all of them.
 QAccessibleInterface *AccessibleItem::factory(const QString &className, QObject *object)
 {
     Q_UNUSED(className)
@@ -111,10 +113,6 @@ QAccessibleInterface *AccessibleItem::factory(const QString &className, QObject 
     if (!item || !QQuickItemPrivate::get(item)->isAccessible)
         return nullptr;
     if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
-        return nullptr;
-    const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickPopupItem");
-    const bool scope = item->flags().testFlag(QQuickItem::ItemIsFocusScope);
-    if (!control && !scope && !AccessibleState::of(item))
         return nullptr;
     return new AccessibleItem(item);
 }

@@ -2,11 +2,19 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 
 InputMode::InputMode(QObject *parent) : QObject(parent)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+}
+
+QString InputMode::shortcutText(int standardKey)
+{
+    const QList<QKeySequence> sequences =
+            QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standardKey));
+    return sequences.isEmpty() ? QString() : sequences.first().toString(QKeySequence::NativeText);
 }
 
 void InputMode::setKeyboard(bool keyboard)

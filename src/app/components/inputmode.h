@@ -25,6 +25,11 @@ public:
     bool keyboard() const { return m_keyboard; }
     void setKeyboard(bool keyboard);
 
+    // The platform's text of a standard shortcut's first key sequence ("Ctrl+Z"), to show
+    // beside what it does. A Shortcut bound to a standard key with several sequences needs
+    // `sequences`, which leaves its own nativeText empty.
+    Q_INVOKABLE static QString shortcutText(int standardKey);
+
 signals:
     void keyboardChanged();
 

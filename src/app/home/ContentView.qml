@@ -108,7 +108,7 @@ Item {
     // Undo of the last delete, while its notice shows.
     Shortcut {
         id: undoShortcut
-        sequence: StandardKey.Undo
+        sequences: [StandardKey.Undo]
         enabled: root.takesShortcuts && deletedNotice.offered
         onActivated: root.withAnimation(function () { deletedNotice.undo(true) })
     }
@@ -260,7 +260,7 @@ Item {
         anchors.bottomMargin: Theme.padding
         z: 1
         noteStore: root.noteStore
-        shortcutText: undoShortcut.nativeText
+        shortcutText: InputMode.shortcutText(StandardKey.Undo)
         enabled: !root.isSheetOpen
         onRestored: (note, position, byKeyboard) => root.focusRestored(position, byKeyboard)
     }
