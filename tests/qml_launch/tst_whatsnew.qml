@@ -58,10 +58,11 @@ TestCase {
             compare(notes.text, "Loading release notes...")
         tryCompare(view, "releaseNotes", data.expected, 10000)
         compare(notes.text, data.expected)
-        // The outcome is read out: an alert with its text is shown.
+        // The outcome is read out: a notification with its text is shown (none for no text).
         const outcome = Helpers.findByName(view, "whatsNewOutcome")
-        verify(outcome.visible)
+        compare(outcome.visible, data.expected !== "")
         compare(outcome.text, data.expected)
+        compare(outcome.Accessible.role, Accessible.Notification)
         if (data.version === "")
             compare(LaunchTestSupport.requestCount, requestsBefore, "no request without a version")
     }

@@ -1,16 +1,35 @@
 import QtQuick
 
 // Tells assistive technology about a change that takes no focus of its own, such as the
-// number of notes after a search. Qt 6.4 has no live regions in QML: this is an alert that
-// is hidden and shown again with each message, which screen readers read out as it appears.
-// It draws nothing.
+// number of notes after a search. Qt 6.4 has no live regions in QML, so each message is a
+// notification that appears: screen readers (Orca among them) read a notification out when
+// it starts showing, with its text, and keep the focus where it is. It draws nothing.
+//
+// While no message shows it is out of the accessible tree, with no text, so nothing stale
+// can be found there; a message stays shown for `holdTime` so a reader that asks for it a
+// little later still gets it.
 Text {
     id: root
 
+    property int holdTime: 10000
+
     function announce(message) {
-        visible = false
+        // Hidden first, so that the same message said twice appears twice.
+        clear()
+        if (!message)
+            return
         text = message
+        // In the tree before it shows: the show is what readers are told about.
+        root.Accessible.ignored = false
         visible = true
+        hideTimer.restart()
+    }
+
+    function clear() {
+        hideTimer.stop()
+        visible = false
+        root.Accessible.ignored = true
+        text = ""
     }
 
     visible: false
@@ -19,6 +38,13 @@ Text {
     clip: true
     color: "transparent"
     textFormat: Text.PlainText
-    Accessible.role: Accessible.AlertMessage
+    Accessible.role: Accessible.Notification
     Accessible.name: text
+    Accessible.ignored: true
+
+    Timer {
+        id: hideTimer
+        interval: root.holdTime
+        onTriggered: root.clear()
+    }
 }

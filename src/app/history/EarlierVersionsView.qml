@@ -59,8 +59,9 @@ FormSheet {
         if (!canRestore || !noteStore)
             return false
         if (!noteStore.restoreVersion(noteId, selectedKey)) {
+            // The notice reads itself out as it appears (again, when it showed already).
+            problem = ""
             problem = qsTrId("version_restore_failed")
-            announcer.announce(problem)
             return false
         }
         problem = ""
@@ -104,7 +105,7 @@ FormSheet {
 
     Notice {
         objectName: "problemNotice"
-        visible: root.problem !== ""
+        shown: root.problem !== ""
         Layout.leftMargin: 0
         Layout.rightMargin: 0
         text: root.problem

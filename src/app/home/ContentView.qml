@@ -259,7 +259,12 @@ Item {
         noteStore: root.noteStore
         shortcutText: undoShortcut.nativeText
         enabled: !root.isSheetOpen
-        onRestored: (note, position, byKeyboard) => root.focusRestored(position, byKeyboard)
+        onRestored: (note, position, byKeyboard) => {
+            root.focusRestored(position, byKeyboard)
+            // Read out after the focus went to the note that came back, which it would cut short.
+            Qt.callLater(announcer.announce, qsTrId("note_restored"))
+        }
+        onRestoreFailed: announcer.announce(qsTrId("deleted_note_gone"))
     }
 
     // Opens the earlier versions of the note on the detail sheet; closing them gives the

@@ -3,12 +3,15 @@ import QtQuick.Layouts
 import Plovi
 
 // One notice: a warning sign, a plain text, an optional action and a button that dismisses
-// it. Read out as an alert with its text; its buttons take Tab focus.
+// it; its buttons take Tab focus. `shown` puts it on screen. Screen readers read it out as a
+// notification, with its text, each time it appears and each time its text changes while it
+// shows; while hidden it is out of the accessible tree altogether.
 Rectangle {
     id: notice
 
     property string text
     property string actionText: ""
+    property bool shown: false
 
     signal actionTriggered()
     signal dismissed()
@@ -22,8 +25,31 @@ Rectangle {
     border.color: Theme.withOpacity(Theme.orange, 0.5)
     border.width: 1
 
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: text
+    visible: false
+    Accessible.role: Accessible.Notification
+    Accessible.name: shown ? text : ""
+    Accessible.ignored: true
+
+    // In the tree before it shows, and out of it once hidden: readers are told of the show.
+    function present() {
+        if (shown) {
+            notice.Accessible.ignored = false
+            visible = true
+        } else {
+            visible = false
+            notice.Accessible.ignored = true
+        }
+    }
+    onShownChanged: present()
+    Component.onCompleted: present()
+    // New text in a notice already shown is a new notice: shown again, so it is read out;
+    // not while the keyboard is on one of its buttons, which hiding would take it from.
+    onTextChanged: {
+        if (visible && !dismissButton.activeFocus && !actionButton.activeFocus) {
+            visible = false
+            visible = true
+        }
+    }
 
     // Plain anchors rather than nested layouts: the wrapped text's height follows the
     // notice's width, which nested layouts would keep re-polishing.
@@ -47,6 +73,7 @@ Rectangle {
         color: Theme.gray
         size: 22
         accessibleName: qsTrId("dismiss")
+        Accessible.ignored: !notice.shown
         onClicked: notice.dismissed()
         Accessible.onPressAction: notice.dismissed()
     }
@@ -69,14 +96,17 @@ Rectangle {
             color: Theme.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !notice.shown
         }
 
         TextButton {
+            id: actionButton
             objectName: "noticeAction"
             visible: notice.actionText !== ""
             x: -8
             text: notice.actionText
             emphasized: true
+            Accessible.ignored: !notice.shown || notice.actionText === ""
             onClicked: notice.actionTriggered()
             Accessible.onPressAction: notice.actionTriggered()
         }

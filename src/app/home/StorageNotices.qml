@@ -49,6 +49,8 @@ ColumnLayout {
 
     function recover() {
         const result = noteStore.recover()
+        // Shown anew, so the result is read out even when the last one showed still.
+        recoveryResult = ""
         recoveryResult = qsTrId("recovered_result").arg(result.notes).arg(result.categories).arg(result.skipped)
     }
 
@@ -64,7 +66,7 @@ ColumnLayout {
     Notice {
         id: storageNotice
         objectName: "storageNotice"
-        visible: root.showsStorage
+        shown: root.showsStorage
         text: root.storageText
         onDismissed: root.dismissedStorageStatus = root.storageStatus
     }
@@ -72,7 +74,7 @@ ColumnLayout {
     Notice {
         id: setAsideNotice
         objectName: "setAsideNotice"
-        visible: root.showsSetAside
+        shown: root.showsSetAside
         text: qsTrId("damaged_file_set_aside").arg(root.setAsidePath)
         onDismissed: root.isSetAsideDismissed = true
     }
@@ -80,7 +82,7 @@ ColumnLayout {
     Notice {
         id: replacedNotice
         objectName: "replacedNotice"
-        visible: root.showsReplaced
+        shown: root.showsReplaced
         text: qsTrId("store_file_replaced")
         onDismissed: root.isReplacedDismissed = true
     }
@@ -88,7 +90,7 @@ ColumnLayout {
     Notice {
         id: unreadableNotice
         objectName: "unreadableNotice"
-        visible: root.showsUnreadable
+        shown: root.showsUnreadable
         text: root.unreadableText
         actionText: qsTrId("recover")
         onActionTriggered: root.recover()
@@ -102,7 +104,7 @@ ColumnLayout {
     Notice {
         id: recoveryNotice
         objectName: "recoveryNotice"
-        visible: root.showsRecovery
+        shown: root.showsRecovery
         text: root.recoveryResult
         onDismissed: root.recoveryResult = ""
     }

@@ -373,5 +373,9 @@
         <source>This version could not be restored.</source>
         <translation>This version could not be restored.</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>Press %1 to undo</translation>
+    </message>
 </context>
 </TS>

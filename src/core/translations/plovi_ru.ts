@@ -379,5 +379,9 @@
         <source>This version could not be restored.</source>
         <translation>Не удалось восстановить эту версию.</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>Нажмите %1, чтобы отменить</translation>
+    </message>
 </context>
 </TS>

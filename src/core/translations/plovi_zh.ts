@@ -367,5 +367,9 @@
         <source>This version could not be restored.</source>
         <translation>无法恢复此版本。</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>按 %1 撤销</translation>
+    </message>
 </context>
 </TS>
