@@ -6,10 +6,14 @@
 // kind of object that merely appears or renames itself away from the focus.
 //
 // The program runs twice. Started plainly, it is the supervisor: it starts an X server, a
-// private accessibility bus and the AT-SPI registry on it, registers for the events Orca
-// registers for, runs itself again on them as the test proper, and ends them all, however
-// the test ends. The second run shows the real screens in a window on that X server, with
-// Qt's AT-SPI bridge on that bus, and listens there for what the bridge sends.
+// session bus, an accessibility bus with the AT-SPI registry on it, tells the session bus
+// where that is (the org.a11y.Bus service a desktop has, saying a screen reader runs),
+// registers for the events Orca registers for, runs itself again on them as the test proper,
+// and ends them all, however the test ends. The second run shows the real screens in a
+// window on that X server; Qt's AT-SPI bridge finds the accessibility bus the way it does on
+// a desktop, and the test listens there for what the bridge sends. (Qt 6.4's bridge stays
+// off when the bus is named by AT_SPI_BUS_ADDRESS alone: it turns itself on before it
+// listens for that.)
 #include "appdata.h"
 #include "localizationtranslator.h"
 #include "faultinjection.h"
@@ -20,6 +24,7 @@
 #include "releaseserver.h"
 
 #include <QAccessible>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -47,8 +52,9 @@ Q_IMPORT_QML_PLUGIN(PloviPlugin)
 
 namespace {
 
-// Set in the second run's environment.
+// Set in the second run's environment: that it is the test, and the accessibility bus.
 constexpr char childVariable[] = "PLOVI_ATSPI_TEST";
+constexpr char busVariable[] = "PLOVI_ATSPI_BUS";
 // What was missing to start the bus, for the second run to skip with.
 constexpr char missingVariable[] = "PLOVI_ATSPI_MISSING";
 constexpr char registryService[] = "org.a11y.atspi.Registry";
@@ -116,31 +122,66 @@ QString registryProgram()
     return QStandardPaths::findExecutable(QStringLiteral("at-spi2-registryd"));
 }
 
-// A bus of the accessibility kind that listens only in `dir` and starts nothing by itself:
-// the registry on it is the one started here.
-QString writeBusConfig(const QString &dir)
+// A bus of the given kind that listens only in `dir` and starts nothing by itself: the
+// registry on the accessibility bus is the one started here.
+QString writeBusConfig(const QString &dir, const QString &type)
 {
-    const QString path = dir + QStringLiteral("/bus.conf");
+    const QString path = dir + QStringLiteral("/%1.conf").arg(type);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>accessibility</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                   .arg(dir)
-                   .toUtf8());
+    file.write(QStringLiteral(
+                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig>\n"
+                       "  <type>%2</type>\n"
+                       "  <listen>unix:dir=%1</listen>\n"
+                       "  <auth>EXTERNAL</auth>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                       "    <allow eavesdrop=\"true\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "  </policy>\n"
+                       "  <limit name=\"max_replies_per_connection\">50000</limit>\n"
+                       "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
+                       "</busconfig>\n")
+                       .arg(dir, type)
+                       .toUtf8());
     return path;
 }
+
+} // namespace
+
+// What a desktop's session bus offers as org.a11y.Bus at /org/a11y/bus: where the
+// accessibility bus is, and that a screen reader is on.
+class A11yBusAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+
+public:
+    A11yBusAdaptor(QObject *parent, const QString &address) : QDBusAbstractAdaptor(parent), m_address(address) { }
+
+public slots:
+    QString GetAddress() const { return m_address; }
+
+private:
+    QString m_address;
+};
+
+class A11yStatusAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool IsEnabled READ isEnabled)
+    Q_PROPERTY(bool ScreenReaderEnabled READ isEnabled)
+
+public:
+    explicit A11yStatusAdaptor(QObject *parent) : QDBusAbstractAdaptor(parent) { }
+    bool isEnabled() const { return true; }
+};
+
+namespace {
 
 int supervise(int argc, char **argv)
 {
@@ -166,8 +207,10 @@ int supervise(int argc, char **argv)
     if (registry.isEmpty())
         missing << QStringLiteral("at-spi2-registryd (package at-spi2-core)");
 
-    std::unique_ptr<Service> x, bus, registryd;
+    std::unique_ptr<Service> x, session, bus, registryd;
     QDBusConnection listener(QString{});
+    QDBusConnection desktop(QString{});
+    QObject busObject;
     if (missing.isEmpty()) {
         // -displayfd 1: the server picks a free display and writes its number.
         x = std::make_unique<Service>(xvfb, QStringList { "-displayfd", "1", "-screen", "0", "1024x900x24",
@@ -179,18 +222,33 @@ int supervise(int argc, char **argv)
         env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
     }
     if (missing.isEmpty()) {
-        bus = std::make_unique<Service>(daemon, QStringList { "--nofork", "--print-address=1",
-                                                              "--config-file=" + writeBusConfig(dir.path()) },
-                                        env);
-        const QString address = bus->firstLine();
-        if (address.isEmpty())
-            missing << QStringLiteral("a bus (dbus-daemon did not start: %1)").arg(QString::fromLocal8Bit(bus->log()));
-        // Qt's bridge takes this bus when the variable names it.
-        env.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), address);
+        const auto startBus = [&](std::unique_ptr<Service> &service, const QString &type) {
+            service = std::make_unique<Service>(daemon, QStringList { "--nofork", "--print-address=1",
+                                                                      "--config-file=" + writeBusConfig(dir.path(), type) },
+                                                env);
+            const QString address = service->firstLine();
+            if (address.isEmpty())
+                missing << QStringLiteral("a %1 bus (dbus-daemon did not start: %2)")
+                                   .arg(type, QString::fromLocal8Bit(service->log()));
+            return address;
+        };
+        env.insert(QString::fromLatin1(busVariable), startBus(bus, QStringLiteral("accessibility")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), startBus(session, QStringLiteral("session")));
     }
     if (missing.isEmpty()) {
-        registryd = std::make_unique<Service>(registry, QStringList(), env);
-        listener = QDBusConnection::connectToBus(env.value(QStringLiteral("AT_SPI_BUS_ADDRESS")),
+        desktop = QDBusConnection::connectToBus(env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                                QStringLiteral("plovi-desktop"));
+        new A11yBusAdaptor(&busObject, env.value(QString::fromLatin1(busVariable)));
+        new A11yStatusAdaptor(&busObject);
+        if (!desktop.registerObject(QStringLiteral("/org/a11y/bus"), &busObject, QDBusConnection::ExportAdaptors)
+            || !desktop.registerService(QStringLiteral("org.a11y.Bus")))
+            missing << QStringLiteral("the org.a11y.Bus service (%1)").arg(desktop.lastError().message());
+    }
+    if (missing.isEmpty()) {
+        QProcessEnvironment registryEnv = env;
+        registryEnv.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), env.value(QString::fromLatin1(busVariable)));
+        registryd = std::make_unique<Service>(registry, QStringList(), registryEnv);
+        listener = QDBusConnection::connectToBus(env.value(QString::fromLatin1(busVariable)),
                                                  QStringLiteral("plovi-supervisor"));
         const QString name = QString::fromLatin1(registryService);
         QDeadlineTimer deadline(startLimitMs);
@@ -224,12 +282,20 @@ int supervise(int argc, char **argv)
     }
     env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Basic"));
 
+    // Run with an event loop: the session bus service answers the test's bridge meanwhile.
     QProcess test;
     test.setProcessEnvironment(env);
     test.setProcessChannelMode(QProcess::ForwardedChannels);
     test.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    QEventLoop loop;
+    QObject::connect(&test, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&test, &QProcess::errorOccurred, &loop, [&] {
+        if (test.state() == QProcess::NotRunning)
+            loop.quit();
+    });
     test.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    test.waitForFinished(-1);
+    if (test.state() != QProcess::NotRunning)
+        loop.exec();
     const int code = test.exitStatus() == QProcess::NormalExit ? test.exitCode() : 1;
     if (code != 0 && missing.isEmpty()) {
         qWarning().noquote() << "AT-SPI registry said:" << QString::fromLocal8Bit(registryd->log());
@@ -253,7 +319,11 @@ struct Shown
     QString name;
     QString description;
     bool answered = false;
+    // Why a question got no answer.
+    QString error;
 };
+
+} // namespace
 
 // Listens on the accessibility bus for objects that start or stop showing, and asks the
 // sender about each one. Every question is asked without blocking: the sender is this very
@@ -271,17 +341,23 @@ public:
 
     QList<Shown> seen;
 
-    // Everything seen from `from` on that has been answered.
+    // Every notification seen to start showing from `from` on, and how many other objects
+    // that started showing could not be asked (gone already).
     QString describe(qsizetype from = 0) const
     {
         QStringList lines;
+        int gone = 0;
         for (qsizetype i = from; i < seen.size(); ++i) {
             const Shown &s = seen.at(i);
-            lines << QStringLiteral("%1 %2 \"%3\" [%4]%5")
-                             .arg(s.showing ? QStringLiteral("shows") : QStringLiteral("hides"), s.role, s.name,
-                                  s.description, s.answered ? QString() : QStringLiteral(" (no answer yet)"));
+            if (s.showing && !s.error.isEmpty())
+                ++gone;
+            else if (s.showing && s.role == QLatin1String("notification"))
+                lines << QStringLiteral("\"%1\" [%2]%3").arg(s.name, s.description,
+                                                           s.answered ? QString() : QStringLiteral(" (no answer yet)"));
         }
-        return lines.isEmpty() ? QStringLiteral("(nothing showed)") : lines.join(QLatin1Char('\n'));
+        if (gone)
+            lines << QStringLiteral("%1 objects gone before they were asked").arg(gone);
+        return lines.isEmpty() ? QStringLiteral("(no notification showed)") : lines.join(QStringLiteral("; "));
     }
 
     // The first notification from `from` on that started showing with this name.
@@ -303,16 +379,25 @@ private slots:
             return;
         const qsizetype index = seen.size();
         seen.append({ message.service(), message.path(), args.at(1).toInt() == 1 });
-        ask(index, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {},
-            [](Shown &s, const QDBusMessage &reply) { s.role = reply.arguments().value(0).toString(); });
-        for (const QString property : { QStringLiteral("Name"), QStringLiteral("Description") }) {
-            ask(index, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                { QStringLiteral("org.a11y.atspi.Accessible"), property },
-                [property](Shown &s, const QDBusMessage &reply) {
-                    const QString value = reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-                    (property == QLatin1String("Name") ? s.name : s.description) = value;
-                });
+        if (!seen.last().showing) {
+            seen.last().answered = true;
+            return;
         }
+        // Its role first; what it says only for a notification, as Orca does.
+        ask(index, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {},
+            [this, index](Shown &s, const QDBusMessage &reply) {
+                s.role = reply.arguments().value(0).toString();
+                if (s.role != QLatin1String("notification"))
+                    return;
+                for (const QString property : { QStringLiteral("Name"), QStringLiteral("Description") }) {
+                    ask(index, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                        { QStringLiteral("org.a11y.atspi.Accessible"), property },
+                        [property](Shown &s, const QDBusMessage &reply) {
+                            const QString value = reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+                            (property == QLatin1String("Name") ? s.name : s.description) = value;
+                        });
+                }
+            });
     }
 
 private:
@@ -328,6 +413,8 @@ private:
             Shown &s = seen[index];
             if (!w->isError())
                 take(s, w->reply());
+            else
+                s.error = w->error().message();
             s.answered = --m_pending[index] == 0;
         });
     }
@@ -335,6 +422,8 @@ private:
     QDBusConnection m_bus;
     QHash<qsizetype, int> m_pending;
 };
+
+namespace {
 
 // Every object under `iface`, shown or not, as (role, name, invisible).
 void collectAll(QAccessibleInterface *iface, QList<std::tuple<QAccessible::Role, QString, bool>> &out, int depth = 0)
@@ -387,10 +476,13 @@ void tst_Atspi::initTestCase()
     QVERIFY(m_dir.isValid());
     QCoreApplication::installTranslator(&m_translator);
     FaultyVfs::install();
-    const QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable("AT_SPI_BUS_ADDRESS"),
+    const QDBusConnection bus = QDBusConnection::connectToBus(qEnvironmentVariable(busVariable),
                                                               QStringLiteral("plovi-listener"));
     QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
     m_listener = std::make_unique<Listener>(bus);
+    // Qt's bridge turns itself on once it has asked the session bus where the accessibility
+    // bus is: wait for that, or the first screen's events would go nowhere.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 60000);
     m_releases = std::make_unique<ReleaseServer>();
     QVERIFY(m_releases->isListening());
     ReleaseNotes::setBaseUrlForTesting(m_releases->baseUrl());
@@ -474,6 +566,14 @@ QObject *tst_Atspi::named(const char *objectName) const
     return m_view->rootObject()->findChild<QObject *>(QString::fromLatin1(objectName));
 }
 
+// Presses the shown object with this role and name once it is there (pressing is not
+// repeated: a wait repeats what it waits for).
+#define PRESS(role, name)                                                                                     \
+    do {                                                                                                      \
+        QTRY_VERIFY2(find(role, name), qPrintable(name));                                                     \
+        QVERIFY(press(role, name));                                                                           \
+    } while (false)
+
 void tst_Atspi::changesAreAnnounced_data()
 {
     QTest::addColumn<QString>("before");
@@ -542,24 +642,22 @@ void tst_Atspi::changesAreAnnounced()
     QVERIFY(show(screen));
     QQuickItem *home = m_view->rootObject();
 
-    const auto awaitNotification = [&](const QString &said) {
-        QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(said, from), qPrintable(m_listener->describe(from)), 20000);
-    };
     if (action.startsWith(QLatin1String("search "))) {
         home->setProperty("searchQuery", action.mid(7));
     } else if (action.startsWith(QLatin1String("chip "))) {
-        QTRY_VERIFY(press(QAccessible::CheckBox, action.mid(5)));
+        PRESS(QAccessible::CheckBox, action.mid(5));
     } else if (action.startsWith(QLatin1String("delete "))) {
-        QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Delete note Roadmap")));
+        PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Roadmap")));
         if (action.endsWith(QLatin1String("then Budget"))) {
             // The second delete comes while the first one's notice shows still.
-            awaitNotification(name);
+            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from), qPrintable(m_listener->describe(from)),
+                                      20000);
             const qsizetype second = m_listener->seen.size();
-            QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Delete note Budget")));
+            PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Budget")));
             QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, second),
                                       qPrintable(m_listener->describe(second)), 20000);
         } else if (action.endsWith(QLatin1String("then undo"))) {
-            QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Undo")));
+            PRESS(QAccessible::Button, qtTrId("undo"));
             QTRY_COMPARE(store()->noteCount(), 4);
         }
     } else if (action == QLatin1String("save to a full disk")) {
@@ -567,13 +665,16 @@ void tst_Atspi::changesAreAnnounced()
         QTRY_VERIFY(store());
         store()->addNote(QStringLiteral("Kept"), QStringLiteral("in memory"), Category::work());
     } else if (action == QLatin1String("recover")) {
-        QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Recover")));
+        PRESS(QAccessible::Button, qtTrId("recover"));
     } else if (action.startsWith(QLatin1String("open recently deleted"))) {
         QTRY_VERIFY(store());
         QVERIFY(store()->deleteNoteWithId(store()->notes().first().id));
         home->setProperty("isShowingRecentlyDeleted", true);
         if (action.endsWith(QLatin1String("then restore"))) {
-            QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Restore note Groceries")));
+            // As a user would: once the screen has said what it holds.
+            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(QStringLiteral("1 deleted note"), from),
+                                      qPrintable(m_listener->describe(from)), 20000);
+            PRESS(QAccessible::Button, qtTrId("restore_note_named").arg(QStringLiteral("Groceries")));
             QTRY_COMPARE(store()->noteCount(), 4);
         }
     } else if (action == QLatin1String("restore an earlier version")) {
@@ -582,10 +683,10 @@ void tst_Atspi::changesAreAnnounced()
         store()->updateNote(first.id, QStringLiteral("Shopping"), QStringLiteral("Bread"), first.category);
         home->setProperty("selectedNote", QVariant::fromValue(store()->notes().first()));
         home->setProperty("isShowingVersions", true);
-        QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Restore This Version")));
+        PRESS(QAccessible::Button, qtTrId("restore_this_version"));
     }
 
-    awaitNotification(name);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from), qPrintable(m_listener->describe(from)), 20000);
     const Shown *said = m_listener->notification(name, from);
     QCOMPARE(said->description, description);
 }
@@ -624,15 +725,18 @@ void tst_Atspi::hiddenNoticesLeaveTheTree()
         }
         return out;
     };
-    // Nothing hidden of a notice or an announcer is in the tree: no notification that does
-    // not show, and none of the names given.
+    // Nothing of a notice or an announcer that went is in the tree: no notification that
+    // does not show, none with the names given, and nothing hidden with those names.
     const auto leftovers = [&] {
         QStringList out;
         for (const auto &[role, name, invisible] : tree()) {
-            if ((role == QAccessible::Notification || role == QAccessible::AlertMessage) && invisible)
+            const bool notification = role == QAccessible::Notification || role == QAccessible::AlertMessage;
+            if (notification && invisible)
                 out << QStringLiteral("hidden notification \"%1\"").arg(name);
-            else if (names.contains(name))
-                out << QStringLiteral("\"%1\"").arg(name);
+            else if (notification && names.contains(name))
+                out << QStringLiteral("notification \"%1\"").arg(name);
+            else if (invisible && names.contains(name))
+                out << QStringLiteral("hidden \"%1\"").arg(name);
         }
         return out.join(QStringLiteral(", "));
     };
@@ -645,7 +749,7 @@ void tst_Atspi::hiddenNoticesLeaveTheTree()
     if (action.startsWith(QLatin1String("search "))) {
         home->setProperty("searchQuery", action.mid(7));
     } else if (action == QLatin1String("delete")) {
-        QTRY_VERIFY(press(QAccessible::Button, QStringLiteral("Delete note Roadmap")));
+        PRESS(QAccessible::Button, QStringLiteral("Delete note Roadmap"));
     } else if (action == QLatin1String("save to a full disk")) {
         FaultyVfs::failWrites(SQLITE_FULL);
         store()->addNote(QStringLiteral("Kept"), QStringLiteral("in memory"), Category::work());
@@ -660,7 +764,7 @@ void tst_Atspi::hiddenNoticesLeaveTheTree()
     else if (action == QLatin1String("delete"))
         named("deletedNotice")->setProperty("timeout", 100);
     else
-        QVERIFY(press(QAccessible::Button, QStringLiteral("Dismiss")));
+        PRESS(QAccessible::Button, QStringLiteral("Dismiss"));
     QTRY_COMPARE(leftovers(), QString());
 }
 

@@ -75,7 +75,6 @@ Rectangle {
         accessibleName: qsTrId("dismiss")
         Accessible.ignored: !notice.shown
         onClicked: notice.dismissed()
-        Accessible.onPressAction: notice.dismissed()
     }
 
     Column {
@@ -108,7 +107,6 @@ Rectangle {
             emphasized: true
             Accessible.ignored: !notice.shown || notice.actionText === ""
             onClicked: notice.actionTriggered()
-            Accessible.onPressAction: notice.actionTriggered()
         }
     }
 }
