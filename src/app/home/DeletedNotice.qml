@@ -49,14 +49,16 @@ Rectangle {
         visible = true
     }
 
-    // Hidden and out of the tree once it has faded out.
-    onOpacityChanged: {
+    // Hidden and out of the tree once it has faded out (at once when it never faded in).
+    function hideWhenFaded() {
         if (opacity === 0 && !offered) {
             visible = false
             notice.Accessible.ignored = true
             exposed = false
         }
     }
+    onOpacityChanged: hideWhenFaded()
+    onOfferedChanged: hideWhenFaded()
 
     onHeldChanged: {
         if (held)
