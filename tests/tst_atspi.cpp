@@ -259,15 +259,18 @@ int supervise(int argc, char **argv)
             missing << QStringLiteral("the AT-SPI registry (it did not start: %1)")
                                .arg(QString::fromLocal8Bit(registryd->log()));
     }
-    if (missing.isEmpty()) {
-        // What Orca registers for to hear notifications appear. Qt's bridge sends only the
-        // kinds of event someone registered for; this registration lasts while this
-        // connection does, the whole run.
+    // What Orca registers for to hear notifications appear and the focus move. Qt's bridge
+    // sends only the kinds of event someone registered for; these registrations last while
+    // this connection does, the whole run.
+    for (const QString event : { QStringLiteral("object:state-changed:showing"),
+                                 QStringLiteral("object:state-changed:focused") }) {
+        if (!missing.isEmpty())
+            break;
         QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(registryService),
                                                            QStringLiteral("/org/a11y/atspi/registry"),
                                                            QString::fromLatin1(registryService),
                                                            QStringLiteral("RegisterEvent"));
-        call << QStringLiteral("object:state-changed:showing") << QStringList() << QString();
+        call << event << QStringList() << QString();
         const QDBusMessage reply = listener.call(call, QDBus::Block, startLimitMs);
         if (reply.type() != QDBusMessage::ReplyMessage)
             missing << QStringLiteral("a registration with the AT-SPI registry (%1)").arg(reply.errorMessage());
@@ -308,13 +311,14 @@ int supervise(int argc, char **argv)
 // ---------------------------------------------------------------------------------------
 // The test proper
 
-// An object that started or stopped showing, as the bus told it, with what the bridge
-// answers about it.
+// An object that started or stopped showing (or took the focus), as the bus told it, with
+// what the bridge answers about it.
 struct Shown
 {
     QString service;
     QString path;
     bool showing = false;
+    bool focused = false;
     QString role;
     QString name;
     QString description;
@@ -360,22 +364,40 @@ public:
         return lines.isEmpty() ? QStringLiteral("(no notification showed)") : lines.join(QStringLiteral("; "));
     }
 
-    // The first notification from `from` on that started showing with this name.
-    const Shown *notification(const QString &name, qsizetype from) const
+    // Where the last focus change from `from` on is in what was seen, or -1.
+    qsizetype lastFocus(qsizetype from) const
+    {
+        for (qsizetype i = seen.size() - 1; i >= from; --i) {
+            if (seen.at(i).focused)
+                return i;
+        }
+        return -1;
+    }
+
+    // Where the first notification from `from` on that started showing with this name is in
+    // what was seen, or -1.
+    qsizetype notification(const QString &name, qsizetype from) const
     {
         for (qsizetype i = from; i < seen.size(); ++i) {
             const Shown &s = seen.at(i);
             if (s.answered && s.showing && s.role == QLatin1String("notification") && s.name == name)
-                return &s;
+                return i;
         }
-        return nullptr;
+        return -1;
     }
 
 private slots:
     void stateChanged(const QDBusMessage &message)
     {
         const QVariantList args = message.arguments();
-        if (args.size() < 2 || args.at(0).toString() != QLatin1String("showing"))
+        if (args.size() < 2)
+            return;
+        if (args.at(0).toString() == QLatin1String("focused") && args.at(1).toInt() == 1) {
+            seen.append({ message.service(), message.path(), false, true });
+            seen.last().answered = true;
+            return;
+        }
+        if (args.at(0).toString() != QLatin1String("showing"))
             return;
         const qsizetype index = seen.size();
         seen.append({ message.service(), message.path(), args.at(1).toInt() == 1 });
@@ -583,36 +605,39 @@ void tst_Atspi::changesAreAnnounced_data()
     // The notification's name, and its description when it has one to say.
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
+    // The action moves the focus too: the notification must come after that, or a screen
+    // reader cuts it short to say where the focus went.
+    QTest::addColumn<bool>("afterFocus");
 
-    QTest::newRow("search settles") << "" << "ContentView" << "en" << "search Groc" << "1 note" << "";
-    QTest::newRow("search, Russian") << "" << "ContentView" << "ru" << "search zzz" << "0 заметок" << "";
-    QTest::newRow("chip chosen") << "" << "ContentView" << "en" << "chip Work" << "2 notes" << "";
+    QTest::newRow("search settles") << "" << "ContentView" << "en" << "search Groc" << "1 note" << "" << false;
+    QTest::newRow("search, Russian") << "" << "ContentView" << "ru" << "search zzz" << "0 заметок" << "" << false;
+    QTest::newRow("chip chosen") << "" << "ContentView" << "en" << "chip Work" << "2 notes" << "" << false;
     QTest::newRow("delete") << "" << "ContentView" << "en" << "delete Roadmap" << "Note deleted"
-                            << "Press Ctrl+Z to undo";
+                            << "Press Ctrl+Z to undo" << true;
     QTest::newRow("delete, Chinese") << "" << "ContentView" << "zh" << "delete Roadmap" << "笔记已删除"
-                                     << "按 Ctrl+Z 撤销";
+                                     << "按 Ctrl+Z 撤销" << true;
     QTest::newRow("second delete") << "" << "ContentView" << "en" << "delete Roadmap, then Budget"
-                                   << "Note deleted" << "Press Ctrl+Z to undo";
-    QTest::newRow("undo") << "" << "ContentView" << "en" << "delete Roadmap, then undo" << "Note restored" << "";
+                                   << "Note deleted" << "Press Ctrl+Z to undo" << false;
+    QTest::newRow("undo") << "" << "ContentView" << "en" << "delete Roadmap, then undo" << "Note restored" << "" << true;
     QTest::newRow("storage notice") << "" << "ContentView" << "en" << "save to a full disk"
                                     << "Couldn't save your changes: the disk is full. They are kept and will be "
                                        "saved when possible."
-                                    << "";
+                                    << "" << false;
     QTest::newRow("unreadable notes at start") << "damaged notes" << "ContentView" << "en" << ""
                                                << "Some saved notes couldn't be read. A copy of them is kept."
-                                               << "";
+                                               << "" << false;
     QTest::newRow("recover") << "damaged notes" << "ContentView" << "en" << "recover"
-                             << "Recovered notes: 2, categories: 0. Couldn't be read: 1." << "";
+                             << "Recovered notes: 2, categories: 0. Couldn't be read: 1." << "" << false;
     QTest::newRow("recently deleted opens") << "" << "ContentView" << "en" << "open recently deleted"
-                                            << "1 deleted note" << "";
+                                            << "1 deleted note" << "" << false;
     QTest::newRow("deleted note restored") << "" << "ContentView" << "en" << "open recently deleted, then restore"
-                                           << "Note restored" << "";
+                                           << "Note restored" << "" << true;
     QTest::newRow("version restored") << "" << "ContentView" << "en" << "restore an earlier version"
-                                      << "Version restored" << "";
+                                      << "Version restored" << "" << true;
     QTest::newRow("what's new, notes") << "release notes" << "WhatsNewView" << "en" << "" << "Faster search."
-                                       << "";
+                                       << "" << false;
     QTest::newRow("what's new, none") << "no release notes" << "WhatsNewView" << "en" << ""
-                                      << "No release notes found for version 1.0." << "";
+                                      << "No release notes found for version 1.0." << "" << false;
 }
 
 void tst_Atspi::changesAreAnnounced()
@@ -623,6 +648,7 @@ void tst_Atspi::changesAreAnnounced()
     QFETCH(QString, action);
     QFETCH(QString, name);
     QFETCH(QString, description);
+    QFETCH(bool, afterFocus);
 
     TestSupport support(m_view->engine());
     support.setLanguage(language);
@@ -650,11 +676,11 @@ void tst_Atspi::changesAreAnnounced()
         PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Roadmap")));
         if (action.endsWith(QLatin1String("then Budget"))) {
             // The second delete comes while the first one's notice shows still.
-            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from), qPrintable(m_listener->describe(from)),
+            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from) >= 0, qPrintable(m_listener->describe(from)),
                                       20000);
             const qsizetype second = m_listener->seen.size();
             PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Budget")));
-            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, second),
+            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, second) >= 0,
                                       qPrintable(m_listener->describe(second)), 20000);
         } else if (action.endsWith(QLatin1String("then undo"))) {
             PRESS(QAccessible::Button, qtTrId("undo"));
@@ -672,7 +698,7 @@ void tst_Atspi::changesAreAnnounced()
         home->setProperty("isShowingRecentlyDeleted", true);
         if (action.endsWith(QLatin1String("then restore"))) {
             // As a user would: once the screen has said what it holds.
-            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(QStringLiteral("1 deleted note"), from),
+            QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(QStringLiteral("1 deleted note"), from) >= 0,
                                       qPrintable(m_listener->describe(from)), 20000);
             PRESS(QAccessible::Button, qtTrId("restore_note_named").arg(QStringLiteral("Groceries")));
             QTRY_COMPARE(store()->noteCount(), 4);
@@ -686,9 +712,13 @@ void tst_Atspi::changesAreAnnounced()
         PRESS(QAccessible::Button, qtTrId("restore_this_version"));
     }
 
-    QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from), qPrintable(m_listener->describe(from)), 20000);
-    const Shown *said = m_listener->notification(name, from);
-    QCOMPARE(said->description, description);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from) >= 0, qPrintable(m_listener->describe(from)), 20000);
+    const qsizetype said = m_listener->notification(name, from);
+    QCOMPARE(m_listener->seen.at(said).description, description);
+    if (afterFocus) {
+        QTRY_VERIFY2_WITH_TIMEOUT(m_listener->lastFocus(from) >= 0, "the focus did not move", 20000);
+        QVERIFY2(m_listener->lastFocus(from) < said, "the focus moved after the notification showed");
+    }
 }
 
 void tst_Atspi::hiddenNoticesLeaveTheTree_data()

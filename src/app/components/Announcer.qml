@@ -5,6 +5,10 @@ import QtQuick
 // notification that appears: screen readers (Orca among them) read a notification out when
 // it starts showing, with its text, and keep the focus where it is. It draws nothing.
 //
+// A message appears two turns of the event loop after announce(), once a focus change that
+// the same action makes (the screens move the focus on the next turn) is done: a screen
+// reader cuts short what it says when the focus moves.
+//
 // While no message shows it is out of the accessible tree, with no text, so nothing stale
 // can be found there; a message stays shown for `holdTime` so a reader that asks for it a
 // little later still gets it.
@@ -12,8 +16,21 @@ Text {
     id: root
 
     property int holdTime: 10000
+    // The message to show next.
+    property string pending: ""
 
     function announce(message) {
+        pending = message
+        Qt.callLater(afterFocus)
+    }
+
+    function afterFocus() {
+        Qt.callLater(show)
+    }
+
+    function show() {
+        const message = pending
+        pending = ""
         // Hidden first, so that the same message said twice appears twice.
         clear()
         if (!message)

@@ -32,7 +32,9 @@ FormSheet {
     // A body this long is shown in pieces (as on the detail screen).
     readonly property int longBodyLength: 20000
 
-    // After a restore, with the note as it now is.
+    // After a restore, with the note as it now is. The screen this one goes back to says
+    // that the version was restored: this one is on its way out. A restore that failed is
+    // told by the notice here.
     signal restored(var note)
 
     function reload() {
@@ -65,7 +67,6 @@ FormSheet {
             return false
         }
         problem = ""
-        announcer.announce(qsTrId("version_restored"))
         const at = noteStore.indexOfNote(noteId)
         restored(at >= 0 ? noteStore.notes[at] : null)
         return true
@@ -96,12 +97,6 @@ FormSheet {
         }
     }
 
-    overlays: [
-        Announcer {
-            id: announcer
-            objectName: "announcer"
-        }
-    ]
 
     Notice {
         objectName: "problemNotice"

@@ -261,8 +261,7 @@ Item {
         enabled: !root.isSheetOpen
         onRestored: (note, position, byKeyboard) => {
             root.focusRestored(position, byKeyboard)
-            // Read out after the focus went to the note that came back, which it would cut short.
-            Qt.callLater(announcer.announce, qsTrId("note_restored"))
+            announcer.announce(qsTrId("note_restored"))
         }
         onRestoreFailed: announcer.announce(qsTrId("deleted_note_gone"))
     }
@@ -353,6 +352,8 @@ Item {
                     if (detailSheet.contentItem && note)
                         detailSheet.contentItem.showNote(note)
                     root.isShowingVersions = false
+                    // Said from here: the versions sheet is on its way out.
+                    announcer.announce(qsTrId("version_restored"))
                 }
             }
         }

@@ -40,6 +40,19 @@ Rectangle {
         position = deletedPosition
         if (!held)
             hideTimer.restart()
+        // Shown once the keyboard has moved on to the next card (which the list does on the
+        // next turn of the event loop): a screen reader cuts short what it is saying when the
+        // focus moves, so the notice must come after that to be heard.
+        Qt.callLater(showAfterFocus)
+    }
+
+    function showAfterFocus() {
+        Qt.callLater(show)
+    }
+
+    function show() {
+        if (!offered)
+            return
         // Shown anew for each delete, so that it is read out even when the notice of the
         // one before is still up (not while the keyboard is on Undo, which hiding would drop).
         if (!undoButton.activeFocus)

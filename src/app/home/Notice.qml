@@ -4,8 +4,8 @@ import Plovi
 
 // One notice: a warning sign, a plain text, an optional action and a button that dismisses
 // it; its buttons take Tab focus. `shown` puts it on screen. Screen readers read it out as a
-// notification, with its text, each time it appears and each time its text changes while it
-// shows; while hidden it is out of the accessible tree altogether.
+// notification, with its text, a moment after it appears (see settleTime) and each time its
+// text changes while it shows; while hidden it is out of the accessible tree altogether.
 Rectangle {
     id: notice
 
@@ -27,28 +27,55 @@ Rectangle {
 
     visible: false
     Accessible.role: Accessible.Notification
-    Accessible.name: shown ? text : ""
+    Accessible.name: exposed ? text : ""
     Accessible.ignored: true
 
-    // In the tree before it shows, and out of it once hidden: readers are told of the show.
+    // How long after it shows readers are told of it. They cut a notification short when the
+    // focus moves, which often follows what brought the notice (a sheet that closes after a
+    // save that failed), so they are told once that has settled.
+    property int settleTime: 800
+    // Readers have been told of it: in the accessible tree from then until it hides.
+    property bool exposed: false
+    // The text they were told.
+    property string toldText: ""
+
     function present() {
         if (shown) {
-            notice.Accessible.ignored = false
             visible = true
+            if (!exposed)
+                settling.restart()
         } else {
+            settling.stop()
             visible = false
+            exposed = false
             notice.Accessible.ignored = true
+            toldText = ""
         }
     }
     onShownChanged: present()
     Component.onCompleted: present()
-    // New text in a notice already shown is a new notice: shown again, so it is read out;
-    // not while the keyboard is on one of its buttons, which hiding would take it from.
-    onTextChanged: {
-        if (visible && !dismissButton.activeFocus && !actionButton.activeFocus) {
-            visible = false
-            visible = true
-        }
+
+    // In the tree, then shown anew: the show is what readers are told of. Not shown anew
+    // while the keyboard is on one of its buttons, which hiding would take it from.
+    function tell() {
+        exposed = true
+        notice.Accessible.ignored = false
+        toldText = text
+        if (dismissButton.activeFocus || actionButton.activeFocus)
+            return
+        visible = false
+        visible = true
+    }
+    Timer {
+        id: settling
+        interval: notice.settleTime
+        onTriggered: if (notice.shown) notice.tell()
+    }
+    // New text in a notice already told of is a new notice, once the text has settled.
+    onTextChanged: Qt.callLater(tellNewText)
+    function tellNewText() {
+        if (exposed && text !== "" && text !== toldText)
+            tell()
     }
 
     // Plain anchors rather than nested layouts: the wrapped text's height follows the
@@ -73,7 +100,7 @@ Rectangle {
         color: Theme.gray
         size: 22
         accessibleName: qsTrId("dismiss")
-        Accessible.ignored: !notice.shown
+        Accessible.ignored: !notice.exposed
         onClicked: notice.dismissed()
     }
 
@@ -95,7 +122,7 @@ Rectangle {
             color: Theme.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            Accessible.ignored: !notice.shown
+            Accessible.ignored: !notice.exposed
         }
 
         TextButton {
@@ -105,7 +132,7 @@ Rectangle {
             x: -8
             text: notice.actionText
             emphasized: true
-            Accessible.ignored: !notice.shown || notice.actionText === ""
+            Accessible.ignored: !notice.exposed || notice.actionText === ""
             onClicked: notice.actionTriggered()
         }
     }
