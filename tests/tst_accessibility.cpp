@@ -279,7 +279,7 @@ void tst_Accessibility::screens_data()
         { "ListItem", "Groceries", "Milk, eggs\n30 days left" },
         { "Button", "Restore note Groceries" },
         { "Button", "Delete note Groceries now" },
-        { "AlertMessage", "1 deleted note" },
+        { "Notification", "1 deleted note" },
     };
     QTest::newRow("earlier versions") << QStringLiteral("earlier versions") << Expected{
         { "Dialog", "Earlier Versions" },
@@ -535,10 +535,10 @@ void tst_Accessibility::resultCountIsAnnounced()
         QTRY_VERIFY(press(QAccessible::RadioButton, chip, QAccessibleActionInterface::pressAction()));
     if (!search.isEmpty())
         m_home->setProperty("searchQuery", search);
-    // An alert with the count is shown: what a screen reader reads out without focus. (The
-    // offscreen platform has no accessibility bridge, so Qt delivers no events here; the
-    // alert's showing is what the bridge would announce.)
-    QTRY_VERIFY2(find(QAccessible::AlertMessage, message), qPrintable(describe(seen())));
+    // A notification with the count is shown: what a screen reader reads out without focus.
+    // (The offscreen platform has no accessibility bridge, so Qt delivers no events here;
+    // tst_atspi listens for them on a real AT-SPI bus.)
+    QTRY_VERIFY2(find(QAccessible::Notification, message), qPrintable(describe(seen())));
 }
 
 // Only the innermost object that has the keyboard reports focused: not the sheet around a

@@ -137,7 +137,7 @@ Item {
             // The count is read out when the screen opens.
             const announcer = Helpers.findAll(view, it => it.objectName === "announcer")[0]
             tryCompare(announcer, "text", "2 deleted notes", 10000)
-            compare(announcer.Accessible.role, Accessible.AlertMessage)
+            compare(announcer.Accessible.role, Accessible.Notification)
             keyClick(Qt.Key_Escape)
             compare(home.isShowingRecentlyDeleted, false)
         }

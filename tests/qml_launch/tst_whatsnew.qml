@@ -58,10 +58,14 @@ TestCase {
             compare(notes.text, "Loading release notes...")
         tryCompare(view, "releaseNotes", data.expected, 10000)
         compare(notes.text, data.expected)
-        // The outcome is read out: an alert with its text is shown.
+        // The outcome is read out once the screen has settled: a notification with its text
+        // is shown (none for no text).
         const outcome = Helpers.findByName(view, "whatsNewOutcome")
-        verify(outcome.visible)
+        if (data.expected !== "")
+            tryVerify(() => outcome.visible, 10000)
         compare(outcome.text, data.expected)
+        compare(outcome.visible, data.expected !== "")
+        compare(outcome.Accessible.role, Accessible.Notification)
         if (data.version === "")
             compare(LaunchTestSupport.requestCount, requestsBefore, "no request without a version")
     }

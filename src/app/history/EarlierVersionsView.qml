@@ -32,7 +32,9 @@ FormSheet {
     // A body this long is shown in pieces (as on the detail screen).
     readonly property int longBodyLength: 20000
 
-    // After a restore, with the note as it now is.
+    // After a restore, with the note as it now is. The screen this one goes back to says
+    // that the version was restored: this one is on its way out. A restore that failed is
+    // told by the notice here.
     signal restored(var note)
 
     function reload() {
@@ -59,12 +61,12 @@ FormSheet {
         if (!canRestore || !noteStore)
             return false
         if (!noteStore.restoreVersion(noteId, selectedKey)) {
+            // The notice reads itself out as it appears (again, when it showed already).
+            problem = ""
             problem = qsTrId("version_restore_failed")
-            announcer.announce(problem)
             return false
         }
         problem = ""
-        announcer.announce(qsTrId("version_restored"))
         const at = noteStore.indexOfNote(noteId)
         restored(at >= 0 ? noteStore.notes[at] : null)
         return true
@@ -95,16 +97,10 @@ FormSheet {
         }
     }
 
-    overlays: [
-        Announcer {
-            id: announcer
-            objectName: "announcer"
-        }
-    ]
 
     Notice {
         objectName: "problemNotice"
-        visible: root.problem !== ""
+        shown: root.problem !== ""
         Layout.leftMargin: 0
         Layout.rightMargin: 0
         text: root.problem

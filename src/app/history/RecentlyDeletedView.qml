@@ -56,8 +56,9 @@ FormSheet {
         const store = noteStore
         withAnimation(function () { at = store.restoreDeleted(deleted.note.id) })
         if (at < 0) {
+            // The notice reads itself out as it appears (again, when it showed already).
+            problem = ""
             problem = qsTrId("deleted_note_gone")
-            announcer.announce(problem)
             return false
         }
         announcer.announce(qsTrId("note_restored"))
@@ -75,8 +76,8 @@ FormSheet {
                      qsTrId("delete_now"), function () {
                          const at = deletedModel.rowOf(id)
                          if (!root.noteStore.deleteForever(id)) {
+                             root.problem = ""
                              root.problem = qsTrId("deleted_note_gone")
-                             announcer.announce(root.problem)
                              root.focusAfterRemoval(Math.max(0, at), "delete", visibly)
                              return
                          }
@@ -139,14 +140,14 @@ FormSheet {
 
             Notice {
                 objectName: "unreadableDeletedNotice"
-                visible: !!root.noteStore && root.noteStore.recentlyDeletedUnreadable && !root.isUnreadableDismissed
+                shown: !!root.noteStore && root.noteStore.recentlyDeletedUnreadable && !root.isUnreadableDismissed
                 text: qsTrId("recently_deleted_unreadable")
                 onDismissed: root.isUnreadableDismissed = true
             }
 
             Notice {
                 objectName: "problemNotice"
-                visible: root.problem !== ""
+                shown: root.problem !== ""
                 text: root.problem
                 onDismissed: root.problem = ""
             }

@@ -262,7 +262,11 @@ Item {
         noteStore: root.noteStore
         shortcutText: InputMode.shortcutText(StandardKey.Undo)
         enabled: !root.isSheetOpen
-        onRestored: (note, position, byKeyboard) => root.focusRestored(position, byKeyboard)
+        onRestored: (note, position, byKeyboard) => {
+            root.focusRestored(position, byKeyboard)
+            announcer.announce(qsTrId("note_restored"))
+        }
+        onRestoreFailed: announcer.announce(qsTrId("deleted_note_gone"))
     }
 
     // Opens the earlier versions of the note on the detail sheet; closing them gives the
@@ -351,6 +355,8 @@ Item {
                     if (detailSheet.contentItem && note)
                         detailSheet.contentItem.showNote(note)
                     root.isShowingVersions = false
+                    // Said from here: the versions sheet is on its way out.
+                    announcer.announce(qsTrId("version_restored"))
                 }
             }
         }

@@ -7,6 +7,9 @@ import Plovi
 // any other way; Undo, or the Undo shortcut while it shows, takes the note back out of Recently
 // Deleted to the position it had, with its id, texts and category, and the store saves that
 // at once. The delete itself was saved when it happened.
+//
+// Screen readers read it out as a notification each time a delete offers Undo: "Note deleted"
+// and how to undo; while hidden it is out of the accessible tree.
 Rectangle {
     id: notice
 
@@ -26,13 +29,49 @@ Rectangle {
     // After Undo, with the note that came back (at `position` in the store), and whether
     // the keyboard asked for it.
     signal restored(var note, int position, bool byKeyboard)
+    // After Undo found the note gone from Recently Deleted.
+    signal restoreFailed()
+
+    // In the accessible tree: from an offer until it has faded out.
+    property bool exposed: false
 
     function offer(deletedNote, deletedPosition) {
         note = deletedNote
         position = deletedPosition
         if (!held)
             hideTimer.restart()
+        // Shown once the keyboard has moved on to the next card (which the list does on the
+        // next turn of the event loop): a screen reader cuts short what it is saying when the
+        // focus moves, so the notice must come after that to be heard.
+        Qt.callLater(showAfterFocus)
     }
+
+    function showAfterFocus() {
+        Qt.callLater(show)
+    }
+
+    function show() {
+        if (!offered)
+            return
+        // Shown anew for each delete, so that it is read out even when the notice of the
+        // one before is still up (not while the keyboard is on Undo, which hiding would drop).
+        if (!undoButton.activeFocus)
+            visible = false
+        exposed = true
+        notice.Accessible.ignored = false
+        visible = true
+    }
+
+    // Hidden and out of the tree once it has faded out (at once when it never faded in).
+    function hideWhenFaded() {
+        if (opacity === 0 && !offered) {
+            visible = false
+            notice.Accessible.ignored = true
+            exposed = false
+        }
+    }
+    onOpacityChanged: hideWhenFaded()
+    onOfferedChanged: hideWhenFaded()
 
     onHeldChanged: {
         if (held)
@@ -55,8 +94,10 @@ Rectangle {
         const back = note
         withdraw()
         const at = noteStore.restoreDeleted(back.id)
-        if (at < 0)
+        if (at < 0) {
+            restoreFailed()
             return false
+        }
         restored(back, at, byKeyboard === true)
         return true
     }
@@ -70,11 +111,15 @@ Rectangle {
     readonly property color hintColor: "#C7C7CC"
     readonly property color undoColor: "#409CFF"
     opacity: offered ? 1 : 0
-    visible: opacity > 0
+    visible: false
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: message.text
+    Accessible.role: Accessible.Notification
+    Accessible.name: exposed ? message.text : ""
+    // How to undo, read after "Note deleted": the shortcut where there is one.
+    Accessible.description: !exposed ? "" : shortcutText.length > 0 ? qsTrId("undo_hint").arg(shortcutText)
+                                                                    : qsTrId("undo")
+    Accessible.ignored: true
 
     // Any later change of the notes (an add, an edit, another delete) ends the offer; the
     // delete that made it came before offer() was called.
@@ -137,6 +182,7 @@ Rectangle {
         text: qsTrId("undo")
         // Its shortcut said with it (a disabled Undo says so through its state).
         Accessible.description: notice.shortcutText
+        Accessible.ignored: !notice.exposed
         enabled: notice.offered
         onClicked: notice.undo(undoButton.activeFocus)
         contentItem: Text {

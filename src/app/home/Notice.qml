@@ -3,12 +3,15 @@ import QtQuick.Layouts
 import Plovi
 
 // One notice: a warning sign, a plain text, an optional action and a button that dismisses
-// it. Read out as an alert with its text; its buttons take Tab focus.
+// it; its buttons take Tab focus. `shown` puts it on screen. Screen readers read it out as a
+// notification, with its text, a moment after it appears (see settleTime) and each time its
+// text changes while it shows; while hidden it is out of the accessible tree altogether.
 Rectangle {
     id: notice
 
     property string text
     property string actionText: ""
+    property bool shown: false
 
     signal actionTriggered()
     signal dismissed()
@@ -28,8 +31,58 @@ Rectangle {
     border.color: Theme.withOpacity(Theme.orange, 0.5)
     border.width: Theme.borderWidth
 
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: text
+    visible: false
+    Accessible.role: Accessible.Notification
+    Accessible.name: exposed ? text : ""
+    Accessible.ignored: true
+
+    // How long after it shows readers are told of it. They cut a notification short when the
+    // focus moves, which often follows what brought the notice (a sheet that closes after a
+    // save that failed), so they are told once that has settled.
+    property int settleTime: 800
+    // Readers have been told of it: in the accessible tree from then until it hides.
+    property bool exposed: false
+    // The text they were told.
+    property string toldText: ""
+
+    function present() {
+        if (shown) {
+            visible = true
+            if (!exposed)
+                settling.restart()
+        } else {
+            settling.stop()
+            visible = false
+            exposed = false
+            notice.Accessible.ignored = true
+            toldText = ""
+        }
+    }
+    onShownChanged: present()
+    Component.onCompleted: present()
+
+    // In the tree, then shown anew: the show is what readers are told of. Not shown anew
+    // while the keyboard is on one of its buttons, which hiding would take it from.
+    function tell() {
+        exposed = true
+        notice.Accessible.ignored = false
+        toldText = text
+        if (dismissButton.activeFocus || actionButton.activeFocus)
+            return
+        visible = false
+        visible = true
+    }
+    Timer {
+        id: settling
+        interval: notice.settleTime
+        onTriggered: if (notice.shown) notice.tell()
+    }
+    // New text in a notice already told of is a new notice, once the text has settled.
+    onTextChanged: Qt.callLater(tellNewText)
+    function tellNewText() {
+        if (exposed && text !== "" && text !== toldText)
+            tell()
+    }
 
     // Plain anchors rather than nested layouts: the wrapped text's height follows the
     // notice's width, which nested layouts would keep re-polishing.
@@ -54,8 +107,8 @@ Rectangle {
         size: Theme.title2
         accessibleName: qsTrId("dismiss")
         Accessible.description: notice.text
+        Accessible.ignored: !notice.exposed
         onClicked: notice.dismissed()
-        Accessible.onPressAction: notice.dismissed()
     }
 
     Column {
@@ -76,16 +129,18 @@ Rectangle {
             color: Theme.label
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !notice.exposed
         }
 
         TextButton {
+            id: actionButton
             objectName: "noticeAction"
             visible: notice.actionText !== ""
             x: -8
             text: notice.actionText
             emphasized: true
+            Accessible.ignored: !notice.exposed || notice.actionText === ""
             onClicked: notice.actionTriggered()
-            Accessible.onPressAction: notice.actionTriggered()
         }
     }
 }

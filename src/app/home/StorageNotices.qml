@@ -51,6 +51,8 @@ ColumnLayout {
     // button that had it may be gone with its notice.
     function recover() {
         const result = noteStore.recover()
+        // Shown anew, so the result is read out even when the last one showed still.
+        recoveryResult = ""
         recoveryResult = qsTrId("recovered_result").arg(result.notes).arg(result.categories).arg(result.skipped)
         Qt.callLater(recoveryNotice.takeFocus)
     }
@@ -67,7 +69,7 @@ ColumnLayout {
     Notice {
         id: storageNotice
         objectName: "storageNotice"
-        visible: root.showsStorage
+        shown: root.showsStorage
         text: root.storageText
         onDismissed: root.dismissedStorageStatus = root.storageStatus
     }
@@ -75,7 +77,7 @@ ColumnLayout {
     Notice {
         id: setAsideNotice
         objectName: "setAsideNotice"
-        visible: root.showsSetAside
+        shown: root.showsSetAside
         text: qsTrId("damaged_file_set_aside").arg(root.setAsidePath)
         onDismissed: root.isSetAsideDismissed = true
     }
@@ -83,7 +85,7 @@ ColumnLayout {
     Notice {
         id: replacedNotice
         objectName: "replacedNotice"
-        visible: root.showsReplaced
+        shown: root.showsReplaced
         text: qsTrId("store_file_replaced")
         onDismissed: root.isReplacedDismissed = true
     }
@@ -91,7 +93,7 @@ ColumnLayout {
     Notice {
         id: unreadableNotice
         objectName: "unreadableNotice"
-        visible: root.showsUnreadable
+        shown: root.showsUnreadable
         text: root.unreadableText
         actionText: qsTrId("recover")
         onActionTriggered: root.recover()
@@ -105,7 +107,7 @@ ColumnLayout {
     Notice {
         id: recoveryNotice
         objectName: "recoveryNotice"
-        visible: root.showsRecovery
+        shown: root.showsRecovery
         text: root.recoveryResult
         onDismissed: root.recoveryResult = ""
     }

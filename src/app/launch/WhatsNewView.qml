@@ -12,6 +12,10 @@ Item {
     id: view
 
     property string releaseNotes: feed.loadingText
+    // How long the screen takes to settle once shown: an outcome that comes sooner is read
+    // out then. A screen reader drops what appears amid the burst of changes a new screen
+    // brings (Orca drops a notification while more than 50 events wait).
+    property int settleTime: 1500
 
     signal dismiss()
 
@@ -20,7 +24,18 @@ Item {
         onLoaded: text => {
             view.releaseNotes = text
             // The notes, or why there are none, are read out when they replace the loading text.
-            outcome.announce(text)
+            if (!settling.running)
+                outcome.announce(text)
+        }
+    }
+
+    Timer {
+        id: settling
+        interval: view.settleTime
+        running: true
+        onTriggered: {
+            if (view.releaseNotes !== feed.loadingText)
+                outcome.announce(view.releaseNotes)
         }
     }
 

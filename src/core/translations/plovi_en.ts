@@ -464,5 +464,9 @@
         <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
         <translation>Enter a color as #RRGGBB or #RRGGBBAA.</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>Press %1 to undo</translation>
+    </message>
 </context>
 </TS>

@@ -471,5 +471,9 @@
         <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
         <translation>Введите цвет в виде #RRGGBB или #RRGGBBAA.</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>Нажмите %1, чтобы отменить</translation>
+    </message>
 </context>
 </TS>

@@ -457,5 +457,9 @@
         <source>Enter a color as #RRGGBB or #RRGGBBAA.</source>
         <translation>请按 #RRGGBB 或 #RRGGBBAA 的格式输入颜色。</translation>
     </message>
+    <message id="undo_hint">
+        <source>Press %1 to undo</source>
+        <translation>按 %1 撤销</translation>
+    </message>
 </context>
 </TS>
