@@ -374,6 +374,18 @@ public:
         return -1;
     }
 
+    // Where the first focus change from `from` on to an object described by `text` is in what
+    // was seen, or -1: a result said with the control that takes the focus for it.
+    qsizetype focusDescribedBy(const QString &text, qsizetype from) const
+    {
+        for (qsizetype i = from; i < seen.size(); ++i) {
+            const Shown &s = seen.at(i);
+            if (s.answered && s.focused && s.description == text)
+                return i;
+        }
+        return -1;
+    }
+
     // Where the first notification from `from` on that started showing with this name is in
     // what was seen, or -1.
     qsizetype notification(const QString &name, qsizetype from) const
@@ -393,8 +405,14 @@ private slots:
         if (args.size() < 2)
             return;
         if (args.at(0).toString() == QLatin1String("focused") && args.at(1).toInt() == 1) {
+            // A reader says the focused object's name and description: ask for the latter.
+            const qsizetype index = seen.size();
             seen.append({ message.service(), message.path(), false, true });
-            seen.last().answered = true;
+            ask(index, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                { QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description") },
+                [](Shown &s, const QDBusMessage &reply) {
+                    s.description = reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+                });
             return;
         }
         if (args.at(0).toString() != QLatin1String("showing"))
@@ -477,7 +495,7 @@ private slots:
 private:
     bool show(const QString &screen);
     QAccessibleInterface *find(QAccessible::Role role, const QString &name) const;
-    bool press(QAccessible::Role role, const QString &name);
+    bool press(QAccessible::Role role, const QString &name, const QString &action);
     NoteStore *store() const;
     QObject *named(const char *objectName) const;
 
@@ -569,12 +587,12 @@ QAccessibleInterface *tst_Atspi::find(QAccessible::Role role, const QString &nam
     return found;
 }
 
-bool tst_Atspi::press(QAccessible::Role role, const QString &name)
+bool tst_Atspi::press(QAccessible::Role role, const QString &name, const QString &action)
 {
     QAccessibleInterface *target = find(role, name);
-    if (!target || !target->actionInterface())
+    if (!target || !target->actionInterface() || !target->actionInterface()->actionNames().contains(action))
         return false;
-    target->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    target->actionInterface()->doAction(action);
     return true;
 }
 
@@ -590,10 +608,12 @@ QObject *tst_Atspi::named(const char *objectName) const
 
 // Presses the shown object with this role and name once it is there (pressing is not
 // repeated: a wait repeats what it waits for).
-#define PRESS(role, name)                                                                                     \
+#define PRESS(role, name) ACT(role, name, QAccessibleActionInterface::pressAction())
+// The same with one of its other actions (a note card's "Delete").
+#define ACT(role, name, action)                                                                               \
     do {                                                                                                      \
         QTRY_VERIFY2(find(role, name), qPrintable(name));                                                     \
-        QVERIFY(press(role, name));                                                                           \
+        QVERIFY(press(role, name, action));                                                                   \
     } while (false)
 
 void tst_Atspi::changesAreAnnounced_data()
@@ -671,15 +691,15 @@ void tst_Atspi::changesAreAnnounced()
     if (action.startsWith(QLatin1String("search "))) {
         home->setProperty("searchQuery", action.mid(7));
     } else if (action.startsWith(QLatin1String("chip "))) {
-        PRESS(QAccessible::CheckBox, action.mid(5));
+        PRESS(QAccessible::RadioButton, action.mid(5));
     } else if (action.startsWith(QLatin1String("delete "))) {
-        PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Roadmap")));
+        ACT(QAccessible::Button, QStringLiteral("Roadmap"), qtTrId("delete"));
         if (action.endsWith(QLatin1String("then Budget"))) {
             // The second delete comes while the first one's notice shows still.
             QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from) >= 0, qPrintable(m_listener->describe(from)),
                                       20000);
             const qsizetype second = m_listener->seen.size();
-            PRESS(QAccessible::Button, qtTrId("delete_note_named").arg(QStringLiteral("Budget")));
+            ACT(QAccessible::Button, QStringLiteral("Budget"), qtTrId("delete"));
             QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, second) >= 0,
                                       qPrintable(m_listener->describe(second)), 20000);
         } else if (action.endsWith(QLatin1String("then undo"))) {
@@ -712,6 +732,13 @@ void tst_Atspi::changesAreAnnounced()
         PRESS(QAccessible::Button, qtTrId("restore_this_version"));
     }
 
+    if (action == QLatin1String("recover")) {
+        // The result takes the focus (its Dismiss button, described by the result): a reader
+        // says it as the focus lands there.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_listener->focusDescribedBy(name, from) >= 0, qPrintable(m_listener->describe(from)),
+                                  20000);
+        return;
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(m_listener->notification(name, from) >= 0, qPrintable(m_listener->describe(from)), 20000);
     const qsizetype said = m_listener->notification(name, from);
     QCOMPARE(m_listener->seen.at(said).description, description);
@@ -779,7 +806,7 @@ void tst_Atspi::hiddenNoticesLeaveTheTree()
     if (action.startsWith(QLatin1String("search "))) {
         home->setProperty("searchQuery", action.mid(7));
     } else if (action == QLatin1String("delete")) {
-        PRESS(QAccessible::Button, QStringLiteral("Delete note Roadmap"));
+        ACT(QAccessible::Button, QStringLiteral("Roadmap"), qtTrId("delete"));
     } else if (action == QLatin1String("save to a full disk")) {
         FaultyVfs::failWrites(SQLITE_FULL);
         store()->addNote(QStringLiteral("Kept"), QStringLiteral("in memory"), Category::work());

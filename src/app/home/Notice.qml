@@ -18,7 +18,14 @@ Rectangle {
 
     // Puts the keyboard on the notice (its dismiss button, which reads the notice's text
     // with its name), where a screen reader says what it tells.
+    // The keyboard on its Dismiss button, which is described by the notice's text: readers
+    // say that text as the focus lands, so the notice is in the tree from then on and is not
+    // shown anew for them.
     function takeFocus() {
+        settling.stop()
+        exposed = true
+        notice.Accessible.ignored = false
+        toldText = text
         dismissButton.forceActiveFocus(Qt.OtherFocusReason)
     }
 
