@@ -145,13 +145,7 @@ void tst_Accessibility::init()
     m_data->serve(m_view->engine());
     TestSupport support(m_view->engine());
     support.resetDefaults(false);
-    NoteStore store(m_data->defaults());
-    store.loadNotes();
-    store.loadCategories();
-    store.addNote(QStringLiteral("Groceries"), QStringLiteral("Milk, eggs"), Category::personal());
-    store.addNote(QStringLiteral("Roadmap"), QStringLiteral("Ship it"), Category::work());
-    store.addNote(QStringLiteral("Dentist"), QStringLiteral("Tuesday"), Category::personal());
-    store.addNote(QStringLiteral("Budget"), QStringLiteral("Numbers"), Category::work());
+    support.storeSampleNotes();
 }
 
 void tst_Accessibility::cleanup()

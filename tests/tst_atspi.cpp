@@ -542,13 +542,7 @@ void tst_Atspi::init()
     m_data->serve(m_view->engine());
     TestSupport support(m_view->engine());
     support.resetDefaults(false);
-    NoteStore notes(m_data->defaults());
-    notes.loadNotes();
-    notes.loadCategories();
-    notes.addNote(QStringLiteral("Groceries"), QStringLiteral("Milk, eggs"), Category::personal());
-    notes.addNote(QStringLiteral("Roadmap"), QStringLiteral("Ship it"), Category::work());
-    notes.addNote(QStringLiteral("Dentist"), QStringLiteral("Tuesday"), Category::personal());
-    notes.addNote(QStringLiteral("Budget"), QStringLiteral("Numbers"), Category::work());
+    support.storeSampleNotes();
 }
 
 void tst_Atspi::cleanup()

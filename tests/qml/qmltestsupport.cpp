@@ -161,3 +161,14 @@ void TestSupport::advanceClock(int minutes)
 {
     *m_now = m_now->addSecs(qint64(minutes) * 60);
 }
+
+void TestSupport::storeSampleNotes()
+{
+    NoteStore store(appData().defaults());
+    store.loadNotes();
+    store.loadCategories();
+    store.addNote(QStringLiteral("Groceries"), QStringLiteral("Milk, eggs"), Category::personal());
+    store.addNote(QStringLiteral("Roadmap"), QStringLiteral("Ship it"), Category::work());
+    store.addNote(QStringLiteral("Dentist"), QStringLiteral("Tuesday"), Category::personal());
+    store.addNote(QStringLiteral("Budget"), QStringLiteral("Numbers"), Category::work());
+}

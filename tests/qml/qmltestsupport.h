@@ -60,6 +60,9 @@ public:
     // Stores `count` notes in parts, as the app leaves them, in one write: titled "note <i>",
     // with 600-character bodies, in Work when i is odd and Personal otherwise.
     Q_INVOKABLE void storeManyNotes(int count);
+    // Four notes in two categories, as the accessibility tests read them: Groceries and
+    // Dentist (personal), Roadmap and Budget (work).
+    void storeSampleNotes();
     // Sets the clock of `store` (deletions, versions, days left go by it) to `time`, where
     // it stays until moved again; a null time gives it the real clock back.
     Q_INVOKABLE void setClock(NoteStore *store, const QDateTime &time);
