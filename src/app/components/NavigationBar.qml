@@ -69,9 +69,10 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: Theme.largeTitle
         font.weight: Font.Bold
-        // A long title (a long word in some languages) shrinks to fit before it is cut.
+        // A long title (a long word in some languages, or any title at a large text size)
+        // shrinks to fit before it is cut, down to the normal size of a title 2.
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: Theme.title2
+        minimumPixelSize: Math.min(Theme.title2, 22)
         color: Theme.label
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading
