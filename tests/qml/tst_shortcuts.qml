@@ -131,6 +131,35 @@ Item {
                     isNote ? 1 : 5)
         }
 
+        // On an open note the save keys are Done while it is edited: the edit is stored and
+        // the note stays open, read-only; while it is read they do nothing.
+        function test_saveWhileEditingANote_data() {
+            return [
+                { tag: "Ctrl+S", key: Qt.Key_S },
+                { tag: "Ctrl+Return", key: Qt.Key_Return },
+            ]
+        }
+
+        function test_saveWhileEditingANote(data) {
+            const writer = TestSupport.newStore()
+            writer.addNote("Kept", "body", Categories.work)
+            const home = makeHome()
+            home.selectedNote = home.filteredNotes.get(0)
+            const sheet = sheets(home)[2]
+            const form = sheet.contentItem
+            verify(form)
+            keyClick(data.key, Qt.ControlModifier)
+            compare(form.isEditing, false)
+            compare(sheet.open, true)
+            form.edit()
+            keyClick(Qt.Key_End)
+            keyClick("!")
+            keyClick(data.key, Qt.ControlModifier)
+            compare(form.isEditing, false)
+            compare(sheet.open, true)
+            compare(TestSupport.storedNotes()[0].title, "Kept!")
+        }
+
         function test_escapeClosesSheet_data() {
             return [
                 { tag: "add note", sheet: 0 },

@@ -90,6 +90,13 @@ FormSheet {
     }
 
     savesAndCloses: false
+    // The sheet's save keys (Ctrl+S, Ctrl+Return) are Done while the note is edited: they
+    // store the edit and keep the note open, read-only.
+    canSave: isEditing
+    function save() {
+        if (isEditing)
+            done()
+    }
     fill: "transparent"
     sectionSpacing: 16
     scrollBar: ScrollBar {}
