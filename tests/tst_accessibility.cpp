@@ -1,7 +1,6 @@
 // What assistive technology reads from each screen, through Qt's own accessibility
 // interfaces (the ones the AT-SPI bridge reads): roles, names, states and actions, and
 // that performing an action does what a click does.
-#include "accessibleitem.h"
 #include "appdata.h"
 #include "localizationtranslator.h"
 #include "note.h"
@@ -126,8 +125,6 @@ void tst_Accessibility::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QCoreApplication::installTranslator(&m_translator);
-    // The app's own accessible interfaces, as main() installs them.
-    AccessibleItem::install();
     // The controls expose their roles and states only while assistive technology listens.
     QAccessible::setActive(true);
 }

@@ -1,4 +1,3 @@
-#include "accessibleitem.h"
 #include "appdata.h"
 #include "defaultsstore.h"
 #include "framepacing.h"
@@ -183,8 +182,6 @@ int main(int argc, char *argv[])
     // A settings file made before under a looser umask is tightened.
     QSettings settings;
     makePrivate(settings.fileName());
-    // What the controls tell assistive technology, installed before the first of them exists.
-    AccessibleItem::install();
     QQmlApplicationEngine engine;
     // The Plovi module lives in the resources at :/Plovi.
     engine.addImportPath(QStringLiteral("qrc:/"));
