@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QStandardPaths>
@@ -620,6 +621,59 @@ std::optional<QStringList> DefaultsStore::keysFromFile(const QString &path, cons
         return std::nullopt;
     db.setBusyTimeout(StoreFile::openBusyTimeoutMs);
     return keysWithPrefix(db, prefix, false);
+}
+
+std::optional<QHash<QString, DefaultsStore::Stored>> DefaultsStore::valuesFromFile(const QString &path,
+                                                                                   const QStringList &keys,
+                                                                                   const QString &prefix)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    SqliteConnection db;
+    if (db.open(QFile::encodeName(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK)
+        return std::nullopt;
+    db.setBusyTimeout(StoreFile::openBusyTimeoutMs);
+    // One read transaction: every value as of the same commit.
+    if (db.exec("BEGIN") != SQLITE_OK)
+        return std::nullopt;
+    SqliteStatement row = db.prepare("SELECT type, value, parted FROM defaults WHERE key = ?1");
+    SqliteStatement parts = db.prepare("SELECT bytes FROM parts WHERE key = ?1 ORDER BY seq");
+    if (!row || !parts) {
+        db.execQuietly("ROLLBACK");
+        return std::nullopt;
+    }
+    QStringList wanted = keys;
+    if (!prefix.isEmpty())
+        wanted += keysWithPrefix(db, prefix, false);
+    QHash<QString, Stored> values;
+    bool ok = true;
+    for (const QString &key : std::as_const(wanted)) {
+        const QByteArray keyBytes = key.toUtf8();
+        row.bindText(1, keyBytes);
+        const int rc = row.step();
+        if (rc == SQLITE_ROW) {
+            Stored stored { row.columnInt(0), row.columnBlob(1).toByteArray(), {} };
+            if (row.columnInt(2) != 0) {
+                stored.bytes.clear();
+                parts.bindText(1, keyBytes);
+                int prc;
+                while ((prc = parts.step()) == SQLITE_ROW)
+                    stored.bytes += parts.columnBlob(0);
+                ok = ok && prc == SQLITE_DONE;
+                parts.reset();
+            }
+            values.insert(key, std::move(stored));
+        } else if (rc != SQLITE_DONE) {
+            ok = false;
+        }
+        row.reset();
+        if (!ok)
+            break;
+    }
+    db.execQuietly("ROLLBACK");
+    if (!ok)
+        return std::nullopt;
+    return values;
 }
 
 QStringList DefaultsStore::keys() const

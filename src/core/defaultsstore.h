@@ -184,6 +184,13 @@ public:
     // The same from a connection of its own to the file at `path`, on any thread; nothing
     // when the file cannot be opened.
     static std::optional<QStringList> keysFromFile(const QString &path, const QString &prefix);
+    // The values under `keys`, and under every key that starts with `prefix` when it is not
+    // empty, read from a connection of its own to the file at `path` (read-only: a copy of
+    // the app that has the file open is not disturbed), as one consistent snapshot, parts
+    // joined; on any thread. Absent keys are left out. Nothing when the file cannot be
+    // opened or read.
+    static std::optional<QHash<QString, Stored>> valuesFromFile(const QString &path, const QStringList &keys,
+                                                                const QString &prefix = {});
 
 signals:
     void valueChanged(const QString &key);

@@ -13,7 +13,8 @@ struct ImportSet
     // The notes read, in source order. A note's id is null when its source gives none (a
     // fresh id is drawn when it is added). Its category is a built-in one, or a custom one
     // carrying what the source says of it: a null id when the source gives no id, the name,
-    // an icon name (empty: the default icon) and a colour (invalid: the default colour).
+    // an icon name and a colour; an empty icon name means the source gives neither, and a
+    // category added for it gets the default icon and colour.
     // The merge finds the store's category it stands for (by id, else by name) or adds it.
     QList<Note> notes;
     // Categories the source lists on their own (a backup's list, a tag no note uses), in

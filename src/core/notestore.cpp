@@ -296,8 +296,15 @@ bool NoteStore::writeNotesOnce(bool &changed)
     // must write beside it (the backup of a stored value that could not be read).
     const StoredList::SavePlan notesPlan = withNotes ? m_notesList.plan() : StoredList::SavePlan();
     const StoredList::SavePlan deletedPlan = withDeleted ? m_deletedList.plan() : StoredList::SavePlan();
+    // An import saves its categories with its notes: all of it lands or none.
+    const bool withCategories = m_categoriesWithNotes && m_categoriesList.unsaved;
+    if (withCategories && m_categoriesList.unread && !catchUpUnreadCategories())
+        return false;
+    const StoredList::SavePlan categoriesPlan = withCategories ? m_categoriesList.plan() : StoredList::SavePlan();
+    const QByteArray categoryBytes = withCategories ? StoredForm::encodeCategories(m_categories) : QByteArray();
+    QList<qint64> categoryIds { -1 };
     const QList<DefaultsStore::Write> versionWrites = m_versionWrites;
-    QList<DefaultsStore::Write> alsoWrite = notesPlan.writes + deletedPlan.writes;
+    QList<DefaultsStore::Write> alsoWrite = notesPlan.writes + deletedPlan.writes + categoriesPlan.writes;
     // Each earlier version is a value of one part: its bytes stay out of the small table
     // that every start checks. Removals come after them, in order.
     std::vector<QList<qint64>> versionIds;
@@ -319,6 +326,11 @@ bool NoteStore::writeNotesOnce(bool &changed)
             m_deletedList.unsaved = false;
         }
         m_versionWrites.remove(0, std::min(m_versionWrites.size(), versionWrites.size()));
+        if (withCategories) {
+            m_categoriesList.committed(categoriesPlan, m_lastBackupKey);
+            // A category added while a large write ran is saved after it.
+            m_categoriesList.unsaved = StoredForm::encodeCategories(m_categories) != categoryBytes;
+        }
     };
     const auto failed = [&] {
         qCWarning(lcNoteStore, "could not save \"%s\"; the change is kept in memory and will be saved again",
@@ -332,6 +344,8 @@ bool NoteStore::writeNotesOnce(bool &changed)
         if (withDeleted)
             values.append({ QString::fromLatin1(recentlyDeletedKey), &m_deletedParts.ids(), deletedFrom(m_deleted) });
         values += versionValues;
+        if (withCategories)
+            values.append({ QString::fromLatin1(categoriesKey), &categoryIds, [&](qsizetype) { return categoryBytes; } });
         const bool ok = values.isEmpty() ? m_defaults.write(alsoWrite) : m_defaults.setDataParts(values, alsoWrite);
         if (!ok)
             return failed();
@@ -353,6 +367,8 @@ bool NoteStore::writeNotesOnce(bool &changed)
     if (withDeleted)
         values.append({ QString::fromLatin1(recentlyDeletedKey), &deletedIds, deletedFrom(deletedCopy) });
     values += versionValues;
+    if (withCategories)
+        values.append({ QString::fromLatin1(categoriesKey), &categoryIds, [categoryBytes](qsizetype) { return categoryBytes; } });
     const quint64 version = m_notesVersion;
     const qsizetype deletedCount = m_deleted.size();
     m_saving = true;

@@ -3,6 +3,7 @@
 #include "backgroundnoteload.h"
 #include "defaultsstore.h"
 #include "handledcopies.h"
+#include "importset.h"
 #include "note.h"
 #include "notepartsdecoder.h"
 #include "notehistory.h"
@@ -174,6 +175,34 @@ public:
     Q_INVOKABLE void saveCategories();
     Q_INVOKABLE void loadCategories();
 
+    // What an import did: how many notes and categories it added and how many of its notes
+    // the list already held; `saved` is false when its transaction did not commit, and then
+    // nothing of it was kept.
+    struct ImportOutcome
+    {
+        bool saved = true;
+        int notes = 0;
+        int categories = 0;
+        int alreadyThere = 0;
+    };
+    // Merges what an import read, in one transaction with everything it adds:
+    // - a note whose id the list holds with the same title, body and category is already
+    //   there (skipped); with other content it is added under a fresh id, so nothing is
+    //   overwritten; a note without an id, or with one the list lacks, is added;
+    // - a category is the store's category with its id, else the one with its name (case
+    //   and canonical equivalence folded as search does; the built-in ones also by their
+    //   names in every language), else it is added;
+    // - deleted notes and earlier versions (from a backup) join those kept, unless kept
+    //   already or the note is in the list.
+    // New notes and categories go at the end, in the import's order.
+    ImportOutcome importSet(const ImportSet &set);
+    // Replaces the notes and categories with the import's (categories: the built-ins, then
+    // the import's own), merging its deleted notes and versions as importSet() does, in one
+    // transaction. The caller keeps a backup of what was there first.
+    ImportOutcome replaceWith(const ImportSet &set);
+    // The default icon and colour of a category an import adds without them.
+    static constexpr const char *importedCategoryIcon = "folder.fill";
+
     // The key that kept the last unreadable stored value, if this store made one.
     QString lastBackupKey() const { return m_lastBackupKey; }
 
@@ -311,6 +340,15 @@ private:
     // meanwhile.
     void takeStoredDeleted(QList<DeletedNote> stored);
 
+    // Resolves imported categories against the list (see importSet()).
+    class CategoryMatcher;
+    // Adds the deleted notes and versions of an import, queued to go with the next save;
+    // returns how many deleted notes it added. undoMergeHistory() takes them out again.
+    qsizetype mergeHistory(const ImportSet &set);
+    void undoMergeHistory(qsizetype deletedAdded, qsizetype versionWritesBefore);
+    // Saves an import's change; on failure undoes it with `undo` and says so.
+    bool commitImport(const std::function<void()> &undo);
+
     DefaultsStore &m_defaults;
     HandledCopies m_handled;
     StoredList m_notesList;
@@ -333,6 +371,8 @@ private:
     bool m_toldFileReplaced = false;
     // A save is running on another thread (see isSaving()).
     bool m_saving = false;
+    // The categories are saved in the transaction of the notes (an import).
+    bool m_categoriesWithNotes = false;
     // Counts the changes to the notes (each one sends notesChanged).
     quint64 m_notesVersion = 0;
 

@@ -468,5 +468,103 @@
         <source>Press %1 to undo</source>
         <translation>Press %1 to undo</translation>
     </message>
+    <message id="import_summary">
+        <source>Imported %1 and %2; %3; %4</source>
+        <translation>Imported %1 and %2; %3; %4</translation>
+    </message>
+    <message id="import_notes_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n note</numerusform>
+            <numerusform>%n notes</numerusform>
+        </translation>
+    </message>
+    <message id="import_categories_count" numerus="yes">
+        <source>%n categories</source>
+        <translation>
+            <numerusform>%n category</numerusform>
+            <numerusform>%n categories</numerusform>
+        </translation>
+    </message>
+    <message id="import_already_count" numerus="yes">
+        <source>%n already there</source>
+        <translation>
+            <numerusform>%n already there</numerusform>
+            <numerusform>%n already there</numerusform>
+        </translation>
+    </message>
+    <message id="import_unreadable_count" numerus="yes">
+        <source>%n could not be read</source>
+        <translation>
+            <numerusform>%n could not be read</numerusform>
+            <numerusform>%n could not be read</numerusform>
+        </translation>
+    </message>
+    <message id="import_first_unreadable">
+        <source>Couldn't read: %1</source>
+        <translation>Couldn't read: %1</translation>
+    </message>
+    <message id="import_front_matter" numerus="yes">
+        <source>%n Markdown files had a header that couldn't be read and were imported as text, the first: %1</source>
+        <translation>
+            <numerusform>%n Markdown file had a header that couldn't be read and was imported as text: %1</numerusform>
+            <numerusform>%n Markdown files had a header that couldn't be read and were imported as text, the first: %1</numerusform>
+        </translation>
+    </message>
+    <message id="import_limit_file">
+        <source>%1 is larger than %2 MB and was not read.</source>
+        <translation>%1 is larger than %2 MB and was not read.</translation>
+    </message>
+    <message id="import_limit_archive">
+        <source>%1 unpacks to more than %2 MB; the import stopped there.</source>
+        <translation>%1 unpacks to more than %2 MB; the import stopped there.</translation>
+    </message>
+    <message id="import_limit_entries">
+        <source>%1 holds more than %2 files; the import stopped there.</source>
+        <translation>%1 holds more than %2 files; the import stopped there.</translation>
+    </message>
+    <message id="import_not_saved_full">
+        <source>Nothing was imported: the disk is full. Your notes are as they were.</source>
+        <translation>Nothing was imported: the disk is full. Your notes are as they were.</translation>
+    </message>
+    <message id="import_not_saved_locked">
+        <source>Nothing was imported: another program is using the notes file. Your notes are as they were.</source>
+        <translation>Nothing was imported: another program is using the notes file. Your notes are as they were.</translation>
+    </message>
+    <message id="import_not_saved_readonly">
+        <source>Nothing was imported: the notes file can't be written. Your notes are as they were.</source>
+        <translation>Nothing was imported: the notes file can't be written. Your notes are as they were.</translation>
+    </message>
+    <message id="import_not_saved_error">
+        <source>Nothing was imported: the notes couldn't be saved. Your notes are as they were.</source>
+        <translation>Nothing was imported: the notes couldn't be saved. Your notes are as they were.</translation>
+    </message>
+    <message id="import_cancelled">
+        <source>Import cancelled. Nothing was changed.</source>
+        <translation>Import cancelled. Nothing was changed.</translation>
+    </message>
+    <message id="export_done" numerus="yes">
+        <source>Exported %n notes to %1.</source>
+        <translation>
+            <numerusform>Exported %n note to %1.</numerusform>
+            <numerusform>Exported %n notes to %1.</numerusform>
+        </translation>
+    </message>
+    <message id="export_failed">
+        <source>Couldn't export to %1: %2. Nothing was changed there.</source>
+        <translation>Couldn't export to %1: %2. Nothing was changed there.</translation>
+    </message>
+    <message id="export_cancelled">
+        <source>Export cancelled. Nothing was written.</source>
+        <translation>Export cancelled. Nothing was written.</translation>
+    </message>
+    <message id="backup_failed">
+        <source>The automatic backup couldn't be written to %1: %2. Your notes are safe in the app; the next try is in an hour.</source>
+        <translation>The automatic backup couldn't be written to %1: %2. Your notes are safe in the app; the next try is in an hour.</translation>
+    </message>
+    <message id="restore_backup_before_failed">
+        <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
+        <translation>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</translation>
+    </message>
 </context>
 </TS>

@@ -475,5 +475,109 @@
         <source>Press %1 to undo</source>
         <translation>Нажмите %1, чтобы отменить</translation>
     </message>
+    <message id="import_summary">
+        <source>Imported %1 and %2; %3; %4</source>
+        <translation>Импортировано: %1 и %2; %3; %4</translation>
+    </message>
+    <message id="import_notes_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n заметка</numerusform>
+            <numerusform>%n заметки</numerusform>
+            <numerusform>%n заметок</numerusform>
+        </translation>
+    </message>
+    <message id="import_categories_count" numerus="yes">
+        <source>%n categories</source>
+        <translation>
+            <numerusform>%n категория</numerusform>
+            <numerusform>%n категории</numerusform>
+            <numerusform>%n категорий</numerusform>
+        </translation>
+    </message>
+    <message id="import_already_count" numerus="yes">
+        <source>%n already there</source>
+        <translation>
+            <numerusform>%n уже была</numerusform>
+            <numerusform>%n уже были</numerusform>
+            <numerusform>%n уже были</numerusform>
+        </translation>
+    </message>
+    <message id="import_unreadable_count" numerus="yes">
+        <source>%n could not be read</source>
+        <translation>
+            <numerusform>%n не удалось прочитать</numerusform>
+            <numerusform>%n не удалось прочитать</numerusform>
+            <numerusform>%n не удалось прочитать</numerusform>
+        </translation>
+    </message>
+    <message id="import_first_unreadable">
+        <source>Couldn't read: %1</source>
+        <translation>Не удалось прочитать: %1</translation>
+    </message>
+    <message id="import_front_matter" numerus="yes">
+        <source>%n Markdown files had a header that couldn't be read and were imported as text, the first: %1</source>
+        <translation>
+            <numerusform>У %n файла Markdown не удалось прочитать заголовок, он импортирован как текст: %1</numerusform>
+            <numerusform>У %n файлов Markdown не удалось прочитать заголовок, они импортированы как текст, первый: %1</numerusform>
+            <numerusform>У %n файлов Markdown не удалось прочитать заголовок, они импортированы как текст, первый: %1</numerusform>
+        </translation>
+    </message>
+    <message id="import_limit_file">
+        <source>%1 is larger than %2 MB and was not read.</source>
+        <translation>%1 больше %2 МБ и не был прочитан.</translation>
+    </message>
+    <message id="import_limit_archive">
+        <source>%1 unpacks to more than %2 MB; the import stopped there.</source>
+        <translation>%1 распаковывается больше чем в %2 МБ; импорт остановлен на этом месте.</translation>
+    </message>
+    <message id="import_limit_entries">
+        <source>%1 holds more than %2 files; the import stopped there.</source>
+        <translation>В %1 больше %2 файлов; импорт остановлен на этом месте.</translation>
+    </message>
+    <message id="import_not_saved_full">
+        <source>Nothing was imported: the disk is full. Your notes are as they were.</source>
+        <translation>Ничего не импортировано: диск заполнен. Ваши заметки не изменились.</translation>
+    </message>
+    <message id="import_not_saved_locked">
+        <source>Nothing was imported: another program is using the notes file. Your notes are as they were.</source>
+        <translation>Ничего не импортировано: файл заметок занят другой программой. Ваши заметки не изменились.</translation>
+    </message>
+    <message id="import_not_saved_readonly">
+        <source>Nothing was imported: the notes file can't be written. Your notes are as they were.</source>
+        <translation>Ничего не импортировано: в файл заметок нельзя записать. Ваши заметки не изменились.</translation>
+    </message>
+    <message id="import_not_saved_error">
+        <source>Nothing was imported: the notes couldn't be saved. Your notes are as they were.</source>
+        <translation>Ничего не импортировано: заметки не удалось сохранить. Ваши заметки не изменились.</translation>
+    </message>
+    <message id="import_cancelled">
+        <source>Import cancelled. Nothing was changed.</source>
+        <translation>Импорт отменён. Ничего не изменилось.</translation>
+    </message>
+    <message id="export_done" numerus="yes">
+        <source>Exported %n notes to %1.</source>
+        <translation>
+            <numerusform>Экспортирована %n заметка в %1.</numerusform>
+            <numerusform>Экспортированы %n заметки в %1.</numerusform>
+            <numerusform>Экспортировано %n заметок в %1.</numerusform>
+        </translation>
+    </message>
+    <message id="export_failed">
+        <source>Couldn't export to %1: %2. Nothing was changed there.</source>
+        <translation>Не удалось экспортировать в %1: %2. Там ничего не изменилось.</translation>
+    </message>
+    <message id="export_cancelled">
+        <source>Export cancelled. Nothing was written.</source>
+        <translation>Экспорт отменён. Ничего не записано.</translation>
+    </message>
+    <message id="backup_failed">
+        <source>The automatic backup couldn't be written to %1: %2. Your notes are safe in the app; the next try is in an hour.</source>
+        <translation>Не удалось записать автоматическую резервную копию в %1: %2. Ваши заметки в приложении в сохранности; следующая попытка через час.</translation>
+    </message>
+    <message id="restore_backup_before_failed">
+        <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
+        <translation>Ничего не заменено: не удалось сначала сохранить резервную копию текущих заметок (%1).</translation>
+    </message>
 </context>
 </TS>

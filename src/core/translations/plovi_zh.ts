@@ -461,5 +461,97 @@
         <source>Press %1 to undo</source>
         <translation>按 %1 撤销</translation>
     </message>
+    <message id="import_summary">
+        <source>Imported %1 and %2; %3; %4</source>
+        <translation>已导入 %1 和 %2；%3；%4</translation>
+    </message>
+    <message id="import_notes_count" numerus="yes">
+        <source>%n notes</source>
+        <translation>
+            <numerusform>%n 条笔记</numerusform>
+        </translation>
+    </message>
+    <message id="import_categories_count" numerus="yes">
+        <source>%n categories</source>
+        <translation>
+            <numerusform>%n 个类别</numerusform>
+        </translation>
+    </message>
+    <message id="import_already_count" numerus="yes">
+        <source>%n already there</source>
+        <translation>
+            <numerusform>%n 条已存在</numerusform>
+        </translation>
+    </message>
+    <message id="import_unreadable_count" numerus="yes">
+        <source>%n could not be read</source>
+        <translation>
+            <numerusform>%n 个无法读取</numerusform>
+        </translation>
+    </message>
+    <message id="import_first_unreadable">
+        <source>Couldn't read: %1</source>
+        <translation>无法读取：%1</translation>
+    </message>
+    <message id="import_front_matter" numerus="yes">
+        <source>%n Markdown files had a header that couldn't be read and were imported as text, the first: %1</source>
+        <translation>
+            <numerusform>%n 个 Markdown 文件的文件头无法读取，已作为纯文本导入，第一个：%1</numerusform>
+        </translation>
+    </message>
+    <message id="import_limit_file">
+        <source>%1 is larger than %2 MB and was not read.</source>
+        <translation>%1 大于 %2 MB，未读取。</translation>
+    </message>
+    <message id="import_limit_archive">
+        <source>%1 unpacks to more than %2 MB; the import stopped there.</source>
+        <translation>%1 解压后超过 %2 MB；导入在此停止。</translation>
+    </message>
+    <message id="import_limit_entries">
+        <source>%1 holds more than %2 files; the import stopped there.</source>
+        <translation>%1 包含超过 %2 个文件；导入在此停止。</translation>
+    </message>
+    <message id="import_not_saved_full">
+        <source>Nothing was imported: the disk is full. Your notes are as they were.</source>
+        <translation>未导入任何内容：磁盘已满。您的笔记保持原样。</translation>
+    </message>
+    <message id="import_not_saved_locked">
+        <source>Nothing was imported: another program is using the notes file. Your notes are as they were.</source>
+        <translation>未导入任何内容：笔记文件正被其他程序使用。您的笔记保持原样。</translation>
+    </message>
+    <message id="import_not_saved_readonly">
+        <source>Nothing was imported: the notes file can't be written. Your notes are as they were.</source>
+        <translation>未导入任何内容：无法写入笔记文件。您的笔记保持原样。</translation>
+    </message>
+    <message id="import_not_saved_error">
+        <source>Nothing was imported: the notes couldn't be saved. Your notes are as they were.</source>
+        <translation>未导入任何内容：无法保存笔记。您的笔记保持原样。</translation>
+    </message>
+    <message id="import_cancelled">
+        <source>Import cancelled. Nothing was changed.</source>
+        <translation>导入已取消。未做任何更改。</translation>
+    </message>
+    <message id="export_done" numerus="yes">
+        <source>Exported %n notes to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条笔记导出到 %1。</numerusform>
+        </translation>
+    </message>
+    <message id="export_failed">
+        <source>Couldn't export to %1: %2. Nothing was changed there.</source>
+        <translation>无法导出到 %1：%2。该位置未做任何更改。</translation>
+    </message>
+    <message id="export_cancelled">
+        <source>Export cancelled. Nothing was written.</source>
+        <translation>导出已取消。未写入任何内容。</translation>
+    </message>
+    <message id="backup_failed">
+        <source>The automatic backup couldn't be written to %1: %2. Your notes are safe in the app; the next try is in an hour.</source>
+        <translation>无法将自动备份写入 %1：%2。您的笔记在应用中是安全的；一小时后再次尝试。</translation>
+    </message>
+    <message id="restore_backup_before_failed">
+        <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
+        <translation>未替换任何内容：无法先写入当前笔记的备份（%1）。</translation>
+    </message>
 </context>
 </TS>
