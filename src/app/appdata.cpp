@@ -23,8 +23,13 @@ std::unique_ptr<NoteStore> makeNoteStore(DefaultsStore &defaults)
 } // namespace
 
 AppData::AppData(const QString &defaultsPath, QObject *parent)
-    : QObject(parent), m_defaults(defaultsPath), m_settings(m_defaults, &m_desktop), m_noteStore(makeNoteStore(m_defaults))
+    : QObject(parent),
+      m_defaults(defaultsPath),
+      m_settings(m_defaults, &m_desktop),
+      m_noteStore(makeNoteStore(m_defaults)),
+      m_transfer(std::make_unique<TransferController>(*this))
 {
+    QJSEngine::setObjectOwnership(m_transfer.get(), QJSEngine::CppOwnership);
 }
 
 // The note store goes first: it works on the defaults store.
@@ -57,6 +62,7 @@ AppData *AppData::create(QQmlEngine *engine, QJSEngine *)
 
 void AppData::restartNoteStore()
 {
+    m_transfer->waitForJob();
     // Bindings move to the fresh store before the old one goes, so none sees a gap.
     std::unique_ptr<NoteStore> old = std::exchange(m_noteStore, makeNoteStore(m_defaults));
     emit noteStoreChanged();

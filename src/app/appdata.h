@@ -4,6 +4,7 @@
 #include "defaultsstore.h"
 #include "desktopsettings.h"
 #include "notestore.h"
+#include "transfer/transfercontroller.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -23,6 +24,7 @@ class AppData : public QObject
     QML_SINGLETON
     Q_PROPERTY(NoteStore *noteStore READ noteStore NOTIFY noteStoreChanged)
     Q_PROPERTY(AppSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(TransferController *transfer READ transfer CONSTANT)
 
 public:
     // Opens (or creates) the defaults store at `defaultsPath`: DefaultsStore::defaultPath()
@@ -33,6 +35,8 @@ public:
     DefaultsStore &defaults() { return m_defaults; }
     NoteStore *noteStore() const { return m_noteStore.get(); }
     AppSettings *settings() { return &m_settings; }
+    // Imports, exports and backups.
+    TransferController *transfer() { return m_transfer.get(); }
     // What the desktop asks for (font size, high contrast); the settings follow it.
     DesktopSettings &desktop() { return m_desktop; }
 
@@ -57,4 +61,6 @@ private:
     DesktopSettings m_desktop;
     AppSettings m_settings;
     std::unique_ptr<NoteStore> m_noteStore;
+    // Goes first: a job it runs reads the note store.
+    std::unique_ptr<TransferController> m_transfer;
 };

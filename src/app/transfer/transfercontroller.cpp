@@ -1,0 +1,296 @@
+#include "transfercontroller.h"
+
+#include "appdata.h"
+#include "importsummary.h"
+#include "localization.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcTransfer, "plovi.transfer", QtInfoMsg)
+
+namespace {
+
+QString tr(const char *id, int n = -1)
+{
+    return Localization::shared().string(QString::fromLatin1(id), n);
+}
+
+QString localPath(const QUrl &url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::PreferLocalFile);
+}
+
+constexpr qint64 day = 24 * 60 * 60;
+
+} // namespace
+
+TransferController::TransferController(AppData &app, QObject *parent) : QObject(parent), m_app(app)
+{
+    m_progressTimer.setInterval(50);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        const qint64 total = m_total.load(), done = m_doneCount.load();
+        const double progress = total > 0 ? double(done) / double(total) : -1;
+        if (progress != m_progress) {
+            m_progress = progress;
+            emit progressChanged();
+        }
+    });
+    // Checked every hour, so that a day's backup is not missed across a suspend.
+    m_backupTimer.setInterval(60 * 60 * 1000);
+    connect(&m_backupTimer, &QTimer::timeout, this, [this] {
+        if (!busy() && (!m_lastBackup.isValid() || m_lastBackup.secsTo(QDateTime::currentDateTimeUtc()) >= day))
+            backUpNow();
+    });
+    if (const auto last = Transfer::lastBackupTime(backupFolder()))
+        m_lastBackup = *last;
+}
+
+TransferController::~TransferController()
+{
+    m_cancel = true;
+    waitForJob();
+}
+
+QString TransferController::backupFolder() const
+{
+    return QFileInfo(m_app.defaults().path()).dir().filePath(QStringLiteral("backups"));
+}
+
+void TransferController::waitForJob()
+{
+    if (m_thread)
+        m_thread->wait();
+    QCoreApplication::sendPostedEvents(this);
+    // The ending runs from the thread's finished signal, queued to this thread.
+    while (m_job != Job::None && m_thread) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+void TransferController::setCanCancel(bool can)
+{
+    if (can == m_canCancel)
+        return;
+    m_canCancel = can;
+    emit canCancelChanged();
+}
+
+Transfer::Progress TransferController::progressFor()
+{
+    return Transfer::Progress { &m_cancel, [this](qint64 done, qint64 total) {
+                                   m_total = total;
+                                   m_doneCount = done;
+                               } };
+}
+
+void TransferController::run(Job job, std::function<void()> work, std::function<void()> done)
+{
+    m_job = job;
+    m_cancel = false;
+    m_total = 0;
+    m_doneCount = 0;
+    m_progress = -1;
+    emit busyChanged();
+    emit progressChanged();
+    setCanCancel(job != Job::Backup);
+    m_progressTimer.start();
+    m_thread.reset(QThread::create(std::move(work)));
+    connect(m_thread.get(), &QThread::finished, this, [this, done = std::move(done)] {
+        m_progressTimer.stop();
+        m_thread->wait();
+        done();
+        m_thread.reset();
+    }, Qt::QueuedConnection);
+    m_thread->start(QThread::LowPriority);
+}
+
+void TransferController::end(Job job, const QString &message, bool ok)
+{
+    m_job = Job::None;
+    setCanCancel(false);
+    emit busyChanged();
+    if (ok)
+        qCInfo(lcTransfer, "%s", qPrintable(message));
+    else
+        qCWarning(lcTransfer, "%s", qPrintable(message));
+    emit finished(job, message, ok);
+}
+
+void TransferController::cancel()
+{
+    if (m_canCancel)
+        m_cancel = true;
+}
+
+BackupForm::Backup TransferController::snapshot() const
+{
+    NoteStore &store = *m_app.noteStore();
+    // The lists are shared, not copied: a later change copies them on write.
+    return BackupForm::Backup { store.categories(), store.notes(), store.recentlyDeleted(), {},
+                                QDateTime::currentDateTimeUtc() };
+}
+
+bool TransferController::exportTo(const QUrl &target)
+{
+    if (busy())
+        return false;
+    const QString path = localPath(target);
+    const bool backup = Transfer::isBackupPath(path);
+    auto content = std::make_shared<BackupForm::Backup>(snapshot());
+    auto written = std::make_shared<Transfer::Written>();
+    const QString storePath = m_app.defaults().path();
+    run(Job::Export,
+        [=, progress = progressFor()] {
+            if (backup) {
+                content->versions = Transfer::readVersions(storePath);
+                *written = Transfer::writeBackup(path, *content, progress);
+            } else {
+                *written = Transfer::writeMarkdown(path, content->notes, progress);
+            }
+        },
+        [=] {
+            if (written->ok)
+                end(Job::Export, tr("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
+            else if (written->cancelled)
+                end(Job::Export, tr("export_cancelled"), false);
+            else
+                end(Job::Export, tr("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
+        });
+    return true;
+}
+
+bool TransferController::importFrom(const QList<QUrl> &sources)
+{
+    if (busy() || sources.isEmpty())
+        return false;
+    QStringList paths;
+    for (const QUrl &url : sources)
+        paths << localPath(url);
+    auto set = std::make_shared<ImportSet>();
+    auto cancelled = std::make_shared<bool>(false);
+    run(Job::Import,
+        [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
+        [=] {
+            if (*cancelled) {
+                end(Job::Import, tr("import_cancelled"), false);
+                return;
+            }
+            setCanCancel(false);
+            NoteStore &store = *m_app.noteStore();
+            const NoteStore::ImportOutcome outcome = store.importSet(*set);
+            if (!outcome.saved) {
+                end(Job::Import, ImportSummary::notSaved(store.storageProblem()), false);
+                return;
+            }
+            end(Job::Import, ImportSummary::text(outcome, *set), outcome.notes + outcome.alreadyThere > 0);
+        });
+    return true;
+}
+
+bool TransferController::restoreBackup(const QUrl &backup, bool replace)
+{
+    if (busy())
+        return false;
+    const QString path = localPath(backup);
+    auto set = std::make_shared<ImportSet>();
+    auto cancelled = std::make_shared<bool>(false);
+    auto before = std::make_shared<Transfer::Written>();
+    auto current = replace ? std::make_shared<BackupForm::Backup>(snapshot()) : nullptr;
+    const QString storePath = m_app.defaults().path();
+    const QString beforeFile = QDir(backupFolder()).filePath(
+        QStringLiteral("plovi-notes-before-restore-%1.json")
+            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))));
+    const QString folder = backupFolder();
+    run(Job::Restore,
+        [=, progress = progressFor()] {
+            *set = Transfer::read({ path }, progress, cancelled.get());
+            if (*cancelled || !current)
+                return;
+            // Everything that is about to be replaced is kept first.
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            current->versions = Transfer::readVersions(storePath);
+            *before = Transfer::writeBackup(beforeFile, *current);
+        },
+        [=] {
+            if (*cancelled) {
+                end(Job::Restore, tr("import_cancelled"), false);
+                return;
+            }
+            setCanCancel(false);
+            NoteStore &store = *m_app.noteStore();
+            if (replace && !before->ok) {
+                end(Job::Restore, tr("restore_backup_before_failed").arg(before->error), false);
+                return;
+            }
+            // Nothing readable in the file replaces nothing.
+            if (replace && set->notes.isEmpty() && set->categories.isEmpty()) {
+                end(Job::Restore, ImportSummary::text({}, *set), false);
+                return;
+            }
+            const NoteStore::ImportOutcome outcome = replace ? store.replaceWith(*set) : store.importSet(*set);
+            if (!outcome.saved) {
+                end(Job::Restore, ImportSummary::notSaved(store.storageProblem()), false);
+                return;
+            }
+            end(Job::Restore, ImportSummary::text(outcome, *set), outcome.notes + outcome.alreadyThere > 0);
+        });
+    return true;
+}
+
+bool TransferController::backUpNow()
+{
+    if (busy())
+        return false;
+    auto content = std::make_shared<BackupForm::Backup>(snapshot());
+    auto written = std::make_shared<Transfer::Written>();
+    const QString storePath = m_app.defaults().path();
+    const QString folder = backupFolder();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    run(Job::Backup,
+        [=] {
+            if (!QDir().mkpath(folder)) {
+                written->error = QStringLiteral("cannot make the folder");
+                return;
+            }
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            content->versions = Transfer::readVersions(storePath);
+            *written = Transfer::writeBackup(QDir(folder).filePath(Transfer::backupFileName(now)), *content);
+            if (written->ok)
+                Transfer::pruneBackups(folder, backupsKept);
+        },
+        [=] {
+            if (!written->ok) {
+                end(Job::Backup, tr("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
+                return;
+            }
+            m_lastBackup = now;
+            emit lastBackupChanged();
+            end(Job::Backup, QStringLiteral("backup of %1 notes written to %2").arg(written->notes).arg(folder), true);
+        });
+    return true;
+}
+
+void TransferController::startAutomaticBackups()
+{
+    if (m_backupTimer.isActive())
+        return;
+    m_backupTimer.start();
+    if (!m_lastBackup.isValid() || m_lastBackup.secsTo(QDateTime::currentDateTimeUtc()) >= day)
+        QTimer::singleShot(0, this, [this] {
+            if (!busy())
+                backUpNow();
+        });
+}
+
+bool TransferController::canImport(const QList<QUrl> &urls) const
+{
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            return false;
+    }
+    return !urls.isEmpty();
+}
