@@ -1,4 +1,5 @@
 #include "appdata.h"
+#include "commandline.h"
 #include "defaultsstore.h"
 #include "framepacing.h"
 #include "localizationtranslator.h"
@@ -141,6 +142,10 @@ int main(int argc, char *argv[])
     // was started with.
     ::umask(::umask(077) | 077);
 
+    // --export, --import, --help, --version: no window, and no display needed.
+    if (CommandLine::wanted(argc, argv))
+        return CommandLine::run(argc, argv);
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Plovi"));
     QGuiApplication::setApplicationName(QStringLiteral("Plovi.Notes"));
@@ -193,6 +198,22 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &engine,
                      [&engine] { bringToFront(mainWindow(engine)); });
+    // `plovi-notes --import` while this copy runs: imported here, and the window shows what
+    // came of it. One that comes while another job runs waits for it.
+    QObject::connect(&instance, &SingleInstance::importRequested, &engine, [&engine, &appData](const QStringList &paths) {
+        bringToFront(mainWindow(engine));
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        TransferController *transfer = appData.transfer();
+        if (transfer->importFrom(urls))
+            return;
+        auto pending = std::make_shared<QMetaObject::Connection>();
+        *pending = QObject::connect(transfer, &TransferController::busyChanged, transfer, [transfer, urls, pending] {
+            if (!transfer->busy() && transfer->importFrom(urls))
+                QObject::disconnect(*pending);
+        });
+    });
     QObject::connect(&quitSignals, &QuitSignals::received, &engine,
                      [&engine](int signalNumber) { quitOnSignal(signalNumber, mainWindow(engine)); });
     // The window opens where it was last closed, at the size it had; the first time at its

@@ -29,7 +29,10 @@ constexpr char activateRequest[] = "activate\n";
 constexpr int reachTimeMs = 500;
 constexpr int retryPauseMs = 50;
 // A request is one short line; anything longer is not ours.
-constexpr qint64 maxRequestBytes = 256;
+// An import request names its files, each base64-encoded (a name may hold any byte but NUL),
+// after "import" on one line.
+constexpr char importRequest[] = "import";
+constexpr qint64 maxRequestBytes = 4 << 20;
 
 } // namespace
 
@@ -205,13 +208,21 @@ void SingleInstance::listen()
             qPrintable(m_server->fullServerName()));
 }
 
+void SingleInstance::askToImport(const QStringList &paths)
+{
+    m_request = importRequest;
+    for (const QString &path : paths)
+        m_request += ' ' + QFile::encodeName(path).toBase64();
+    m_request += '\n';
+}
+
 bool SingleInstance::askRunningCopy() const
 {
     QLocalSocket socket;
     socket.connectToServer(serverName(m_folder));
     if (!socket.waitForConnected(100))
         return false;
-    socket.write(activateRequest);
+    socket.write(m_request.isEmpty() ? QByteArray(activateRequest) : m_request);
     if (!socket.waitForBytesWritten(1000))
         return false;
     // Once written, the request waits in the socket until the running copy reads it, even
@@ -223,9 +234,21 @@ bool SingleInstance::askRunningCopy() const
 void SingleInstance::readRequest(QLocalSocket *socket)
 {
     while (socket->canReadLine()) {
-        if (socket->readLine() == activateRequest) {
+        const QByteArray line = socket->readLine(maxRequestBytes);
+        if (line == activateRequest) {
             qCInfo(lcInstance, "activated by a second start");
             emit activationRequested();
+        } else if (line.startsWith(importRequest) && line.endsWith('\n')) {
+            QStringList paths;
+            const QList<QByteArray> words = line.trimmed().split(' ');
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                const auto decoded = QByteArray::fromBase64Encoding(words[i], QByteArray::AbortOnBase64DecodingErrors);
+                if (decoded)
+                    paths << QFile::decodeName(*decoded);
+            }
+            qCInfo(lcInstance, "asked by a second start to import %lld files", qlonglong(paths.size()));
+            if (!paths.isEmpty())
+                emit importRequested(paths);
         }
     }
     if (socket->bytesAvailable() > maxRequestBytes)

@@ -41,6 +41,9 @@ public:
     // Takes the folder's lock or hands over to the copy that holds it. Call once, before
     // anything reads or writes the folder.
     Outcome start();
+    // What a later start asks the running copy instead of coming to the front: to import
+    // these files (absolute paths). Set before start().
+    void askToImport(const QStringList &paths);
 
     QString lockFilePath() const;
     // Why start() refused, in a sentence for the terminal; empty otherwise.
@@ -52,6 +55,8 @@ public:
 signals:
     // A later start asked this copy to come to the front.
     void activationRequested();
+    // A later start (the command line) asked this copy to import these files.
+    void importRequested(const QStringList &paths);
 
 private:
     void listen();
@@ -64,4 +69,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
     QString m_refusal;
+    QByteArray m_request;
 };
