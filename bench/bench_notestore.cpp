@@ -13,6 +13,7 @@
 // default) and is reported as mean, median and spread.
 #include "benchargs.h"
 #include "benchdata.h"
+#include "transfer.h"
 #include "defaultsstore.h"
 #include "notestore.h"
 #include "storedform.h"
@@ -576,6 +577,78 @@ void historySizesAfterLoad(benchmark::internal::Benchmark *b)
     b->Iterations(5);
 }
 
+
+// Export and import at the sizes above, each measured against BM_LoadNotes of the same size
+// (the ratios are printed at the end): the whole list written as a backup file (with the
+// versions read from the store file, as the app does), and that file read and merged again,
+// into the store it came from (every note already there) and into an empty store.
+QString preparedBackup(int count)
+{
+    const QString path = tempDir().filePath(QStringLiteral("backup-%1.json").arg(count));
+    if (!QFile::exists(path)) {
+        DefaultsStore defaults(preparedDatabase(count));
+        NoteStore store(defaults);
+        store.loadNotes();
+        store.loadCategories();
+        Transfer::writeBackup(path, { store.categories(), store.notes(), {}, {}, QDateTime::currentDateTimeUtc() });
+    }
+    return path;
+}
+
+void BM_ExportBackup(benchmark::State &state)
+{
+    const QString db = preparedDatabase(int(state.range(0)));
+    DefaultsStore defaults(db);
+    NoteStore store(defaults);
+    store.loadNotes();
+    store.loadCategories();
+    const QString out = tempDir().filePath(QStringLiteral("export.json"));
+    for (auto _ : state) {
+        BackupForm::Backup backup { store.categories(), store.notes(), store.recentlyDeleted(),
+                                    Transfer::readVersions(db), QDateTime::currentDateTimeUtc() };
+        const Transfer::Written written = Transfer::writeBackup(out, backup);
+        if (!written.ok)
+            state.SkipWithError("the export failed");
+    }
+}
+
+void BM_ReimportBackup(benchmark::State &state)
+{
+    const QString backup = preparedBackup(int(state.range(0)));
+    DefaultsStore defaults(preparedDatabase(int(state.range(0))));
+    NoteStore store(defaults);
+    store.loadNotes();
+    store.loadCategories();
+    for (auto _ : state) {
+        const ImportSet set = Transfer::read({ backup });
+        const NoteStore::ImportOutcome outcome = store.importSet(set);
+        if (!outcome.saved || outcome.alreadyThere != state.range(0))
+            state.SkipWithError("the import did not find every note there");
+    }
+}
+
+void BM_ImportBackupIntoEmptyStore(benchmark::State &state)
+{
+    const QString backup = preparedBackup(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = tempDir().filePath(QStringLiteral("empty-%1.sqlite3").arg(round++));
+        auto defaults = std::make_unique<DefaultsStore>(path);
+        auto store = std::make_unique<NoteStore>(*defaults);
+        state.ResumeTiming();
+        const ImportSet set = Transfer::read({ backup });
+        const NoteStore::ImportOutcome outcome = store->importSet(set);
+        if (!outcome.saved || outcome.notes != state.range(0))
+            state.SkipWithError("the import did not add every note");
+        state.PauseTiming();
+        store.reset();
+        defaults.reset();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+}
+
 // Prints what the console reporter prints, and keeps each case's median (or its only run)
 // for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -601,8 +674,8 @@ public:
             if (a == medians.end() || b == medians.end() || b->second <= 0)
                 return;
             if (!header) {
-                std::printf("\nmedians (ms) with 10,000 deleted notes and 100,000 versions, and their ratio to\n"
-                            "the same case without them (same run)\n");
+                std::printf("\nmedians (ms) and their ratios in this run: a case with 10,000 deleted notes and\n"
+                            "100,000 versions to the same case without them; export and import to loading\n");
                 header = true;
             }
             std::printf("%-52s %10.3f %10.3f %8.2fx\n", what.c_str(), a->second, b->second, a->second / b->second);
@@ -615,6 +688,11 @@ public:
         }
         line("RemoveExpiredAtStart / OpenLoadWhole (history)", "BM_RemoveExpiredAtStart/notes:100000/history:1",
              "BM_OpenLoadWhole/notes:100000/history:1");
+        for (const char *size : { "1000", "10000", "100000" }) {
+            for (const char *job : { "BM_ExportBackup", "BM_ReimportBackup", "BM_ImportBackupIntoEmptyStore" })
+                line(std::string(job) + "/" + size + " / LoadNotes", std::string(job) + "/" + size,
+                     std::string("BM_LoadNotes/") + size);
+        }
         std::fflush(stdout);
     }
 
@@ -634,6 +712,9 @@ BENCHMARK(BM_AddNoteFirstAfterLoad)->Apply(sizes);
 BENCHMARK(BM_OpenDefaults)->Apply(sizes);
 BENCHMARK(BM_LoadNotes)->Apply(sizes);
 BENCHMARK(BM_LoadNotes_Naive)->Apply(sizes);
+BENCHMARK(BM_ExportBackup)->Apply(sizes);
+BENCHMARK(BM_ReimportBackup)->Apply(sizes);
+BENCHMARK(BM_ImportBackupIntoEmptyStore)->Apply(sizes)->Iterations(3);
 BENCHMARK(BM_SearchNoMatch)->Apply(sizes);
 BENCHMARK(BM_SearchNoMatch_Naive)->Apply(sizes);
 BENCHMARK(BM_SearchCommon)->Apply(sizes);
