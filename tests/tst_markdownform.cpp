@@ -633,6 +633,17 @@ private slots:
         QTest::newRow("broken front matter") << QByteArray("---\n[\n---\n# T\nx") << "a.md";
         QTest::newRow("escaped surrogate in the title") << QByteArray("---\ntitle: \"\\ud800x\"\n---\n") << "a.md";
         QTest::newRow("escaped NUL in a category") << QByteArray("---\ncategory: \"a\\0b\"\n---\n") << "a.md";
+        QTest::newRow("title starts with U+FEFF") << QByteArray("---\n...\n\xEF\xBB\xBF"
+                                                                "First\nrest")
+                                                  << "a.md";
+        QTest::newRow("category starts with U+FEFF") << QByteArray("---\ncategory: \"\\ufeffx\"\n---\n") << "a.md";
+        QTest::newRow("noncharacters in the title") << QByteArray("a\xEF\xBF\xBF"
+                                                                  "b\xF4\x8F\xBF\xBF"
+                                                                  "c\nx")
+                                                    << "a.md";
+        QTest::newRow("noncharacters escaped")
+            << QByteArray("---\ntitle: \"\\uFDD0\"\ncategory: {name: \"\\uFFFE\", icon: \"\\U0010FFFF\"}\n---\n")
+            << "a.md";
         QTest::newRow("8-digit colour") << QByteArray("---\ncategory: {name: n, color: '80FF0000'}\n---\n") << "a.md";
     }
     void importedNotesRoundTrip()

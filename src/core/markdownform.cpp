@@ -24,9 +24,31 @@ std::string toStd(const QString &text)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
+// Text from the YAML parser. A leading U+FEFF is part of the value (an escaped "\ufeff"), not a
+// byte order mark, so it is kept where QString::fromUtf8 would drop it.
 QString fromStd(const std::string &text)
 {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+// Text bound for the front matter. The YAML writer turns a Unicode noncharacter (U+FDD0 to
+// U+FDEF, U+FFFE, U+FFFF and their likes in every plane) into U+FFFD; a title or category read
+// here holds U+FFFD in its place from the start, so that it is written back as it was read.
+QString interchangeable(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        qsizetype width = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            width = 2;
+        }
+        if (QChar::isNonCharacter(c))
+            text.replace(i, width, QChar(QChar::ReplacementCharacter));
+    }
+    return text;
 }
 
 // ---- file names ---------------------------------------------------------------------------
@@ -191,8 +213,9 @@ QString folded(const QString &name)
 // Whether the YAML nests too deeply to hand to the parser: collections in brackets deeper
 // than maxFrontMatterDepth, or a line whose indentation and block indicators ("- ", "? ",
 // ": ") reach past maxFrontMatterIndent. It follows quoted scalars and comments so that
-// brackets inside a quoted title do not count; where it cannot tell, it counts too much
-// rather than too little.
+// brackets inside a quoted title do not count. It is an estimate, not a YAML scanner: yaml-cpp
+// stops by itself at 2000 levels, which a thread with a small stack may not reach; this keeps
+// every front matter that gets through far below that.
 bool nestsTooDeep(std::string_view yaml)
 {
     enum class State { Plain, DoubleQuoted, SingleQuoted, Comment };
@@ -254,7 +277,7 @@ bool nestsTooDeep(std::string_view yaml)
             continue;
         }
         lineStart = false;
-        if (c == '#' && (scalarStart || spaceAt(i - 1))) {
+        if (c == '#' && (scalarStart || i == 0 || spaceAt(i - 1))) {
             state = State::Comment;
             continue;
         }
@@ -319,8 +342,8 @@ std::optional<Category> categoryFromMapping(const YAML::Node &map)
     const std::optional<QUuid> id = idText ? StoredForm::parseUuid(*idText) : std::nullopt;
     if ((!name || name->isEmpty()) && (!id || id->isNull()))
         return std::nullopt;
-    return Category::custom(CustomCategory(id.value_or(QUuid()), name.value_or(QString()), icon.value_or(QString()),
-        color ? Color::fromHex(*color) : Color()));
+    return Category::custom(CustomCategory(id.value_or(QUuid()), interchangeable(name.value_or(QString())),
+        interchangeable(icon.value_or(QString())), color ? Color::fromHex(*color) : Color()));
 }
 
 std::optional<Category> categoryNamed(QString name)
@@ -330,12 +353,16 @@ std::optional<Category> categoryNamed(QString name)
         name = name.mid(1).trimmed();
     if (name.isEmpty())
         return std::nullopt;
-    return ImportSet::named(name);
+    return ImportSet::named(interchangeable(name));
 }
 
 // Reads the YAML of a front matter; nothing when it is broken.
 std::optional<FrontMatter> parseFrontMatter(QStringView yamlText)
 {
+    // Each UTF-16 unit takes at least one UTF-8 byte: a long front matter is refused before
+    // it is converted.
+    if (yamlText.size() > maxFrontMatterBytes)
+        return std::nullopt;
     const std::string yaml = toStd(yamlText.toString());
     if (qsizetype(yaml.size()) > maxFrontMatterBytes || nestsTooDeep(yaml))
         return std::nullopt;
@@ -655,9 +682,9 @@ void readFile(QByteArrayView bytes, const QString &fileName, const QString &fold
     if (matter.category)
         category = *matter.category;
     else if (!folderName.trimmed().isEmpty())
-        category = ImportSet::named(folderName);
+        category = ImportSet::named(interchangeable(folderName));
 
-    set.notes.append(Note(matter.id.value_or(QUuid()), title, body, category));
+    set.notes.append(Note(matter.id.value_or(QUuid()), interchangeable(title), body, category));
 }
 
 } // namespace MarkdownForm

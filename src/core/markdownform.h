@@ -49,6 +49,9 @@
 //   it; the rest is the body. A heading with no text gives no title. With no title so far,
 //   the file name without its extension is the title.
 // - Category: the front matter's; else the folder the file sits in, by name; else Other.
+// - Unicode noncharacters (U+FFFF and the like) in the title and the category's texts are read
+//   as U+FFFD: the YAML writer cannot keep them, and what is read must write back unchanged.
+//   The body keeps them.
 namespace MarkdownForm {
 
 // Larger front matter is treated as broken rather than handed to the YAML parser.
@@ -65,7 +68,8 @@ inline constexpr qsizetype maxNameBytes = 200;
 // front matter; for a custom category its own name.
 QString exportName(const Category &category);
 
-// The whole file for `note`, as UTF-8.
+// The whole file for `note`, as UTF-8. Unicode noncharacters in the title and the category's
+// texts are written as U+FFFD (the YAML writer does not keep them); the body is written as is.
 QByteArray noteFile(const Note &note);
 
 // `text` made into a name that every common file system takes, `extension` appended (empty
