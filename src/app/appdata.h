@@ -4,7 +4,7 @@
 #include "defaultsstore.h"
 #include "desktopsettings.h"
 #include "notestore.h"
-#include "transfer/transfercontroller.h"
+#include "transfercontroller.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -49,20 +49,20 @@ void readArchive(QByteArrayView bytes, const QString &name, ImportSet &set)
 {
     if (OtherAppImport::readZip(bytes, name, set))
         return;
-    const bool opened = ZipArchive::forEachEntry(
+    // Archives inside archives are not opened (a way to multiply a bomb), nor media.
+    ZipArchive::forEachEntry(
         bytes,
         [&](const QString &path, const QByteArray &entry) {
-            const Kind kind = kindOf(path);
-            // Archives inside archives are not opened: a way to multiply a bomb.
-            if (kind == Kind::Text || kind == Kind::Json) {
-                const QString folder = QFileInfo(path).path();
-                readBytes(entry, name + QLatin1Char('/') + path,
-                          folder == QLatin1String(".") ? QString() : QFileInfo(folder).fileName(), kind, set);
-            }
+            const QString folder = QFileInfo(path).path();
+            readBytes(entry, ZipArchive::entryName(name, path),
+                      folder == QLatin1String(".") ? QString() : QFileInfo(folder).fileName(), kindOf(path), set);
             return true;
         },
-        set, name);
-    Q_UNUSED(opened);
+        set, name, ZipArchive::Limits(),
+        [](const QString &path) {
+            const Kind kind = kindOf(path);
+            return kind == Kind::Text || kind == Kind::Json;
+        });
 }
 
 void readBytes(QByteArrayView bytes, const QString &name, const QString &folderName, Kind kind, ImportSet &set)

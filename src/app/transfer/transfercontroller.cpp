@@ -4,7 +4,9 @@
 #include "importsummary.h"
 #include "localization.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
@@ -13,7 +15,7 @@ Q_LOGGING_CATEGORY(lcTransfer, "plovi.transfer", QtInfoMsg)
 
 namespace {
 
-QString tr(const char *id, int n = -1)
+QString text(const char *id, int n = -1)
 {
     return Localization::shared().string(QString::fromLatin1(id), n);
 }
@@ -153,11 +155,11 @@ bool TransferController::exportTo(const QUrl &target)
         },
         [=] {
             if (written->ok)
-                end(Job::Export, tr("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
+                end(Job::Export, text("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
             else if (written->cancelled)
-                end(Job::Export, tr("export_cancelled"), false);
+                end(Job::Export, text("export_cancelled"), false);
             else
-                end(Job::Export, tr("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
+                end(Job::Export, text("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
         });
     return true;
 }
@@ -175,7 +177,7 @@ bool TransferController::importFrom(const QList<QUrl> &sources)
         [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
         [=] {
             if (*cancelled) {
-                end(Job::Import, tr("import_cancelled"), false);
+                end(Job::Import, text("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
@@ -217,13 +219,13 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
         },
         [=] {
             if (*cancelled) {
-                end(Job::Restore, tr("import_cancelled"), false);
+                end(Job::Restore, text("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
             NoteStore &store = *m_app.noteStore();
             if (replace && !before->ok) {
-                end(Job::Restore, tr("restore_backup_before_failed").arg(before->error), false);
+                end(Job::Restore, text("restore_backup_before_failed").arg(before->error), false);
                 return;
             }
             // Nothing readable in the file replaces nothing.
@@ -264,7 +266,7 @@ bool TransferController::backUpNow()
         },
         [=] {
             if (!written->ok) {
-                end(Job::Backup, tr("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
+                end(Job::Backup, text("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
                 return;
             }
             m_lastBackup = now;
