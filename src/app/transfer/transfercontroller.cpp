@@ -4,16 +4,19 @@
 #include "importsummary.h"
 #include "localization.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcTransfer, "plovi.transfer", QtInfoMsg)
 
 namespace {
 
-QString tr(const char *id, int n = -1)
+QString localized(const char *id, int n = -1)
 {
     return Localization::shared().string(QString::fromLatin1(id), n);
 }
@@ -57,6 +60,14 @@ TransferController::~TransferController()
 QString TransferController::backupFolder() const
 {
     return QFileInfo(m_app.defaults().path()).dir().filePath(QStringLiteral("backups"));
+}
+
+QUrl TransferController::documentsFolder() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 void TransferController::waitForJob()
@@ -151,13 +162,13 @@ bool TransferController::exportTo(const QUrl &target)
                 *written = Transfer::writeMarkdown(path, content->notes, progress);
             }
         },
-        [=] {
+        [=, this] {
             if (written->ok)
-                end(Job::Export, tr("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
+                end(Job::Export, localized("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
             else if (written->cancelled)
-                end(Job::Export, tr("export_cancelled"), false);
+                end(Job::Export, localized("export_cancelled"), false);
             else
-                end(Job::Export, tr("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
+                end(Job::Export, localized("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
         });
     return true;
 }
@@ -173,9 +184,9 @@ bool TransferController::importFrom(const QList<QUrl> &sources)
     auto cancelled = std::make_shared<bool>(false);
     run(Job::Import,
         [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
-        [=] {
+        [=, this] {
             if (*cancelled) {
-                end(Job::Import, tr("import_cancelled"), false);
+                end(Job::Import, localized("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
@@ -215,15 +226,15 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
             current->versions = Transfer::readVersions(storePath);
             *before = Transfer::writeBackup(beforeFile, *current);
         },
-        [=] {
+        [=, this] {
             if (*cancelled) {
-                end(Job::Restore, tr("import_cancelled"), false);
+                end(Job::Restore, localized("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
             NoteStore &store = *m_app.noteStore();
             if (replace && !before->ok) {
-                end(Job::Restore, tr("restore_backup_before_failed").arg(before->error), false);
+                end(Job::Restore, localized("restore_backup_before_failed").arg(before->error), false);
                 return;
             }
             // Nothing readable in the file replaces nothing.
@@ -251,7 +262,7 @@ bool TransferController::backUpNow()
     const QString folder = backupFolder();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     run(Job::Backup,
-        [=] {
+        [=, this] {
             if (!QDir().mkpath(folder)) {
                 written->error = QStringLiteral("cannot make the folder");
                 return;
@@ -262,9 +273,9 @@ bool TransferController::backUpNow()
             if (written->ok)
                 Transfer::pruneBackups(folder, backupsKept);
         },
-        [=] {
+        [=, this] {
             if (!written->ok) {
-                end(Job::Backup, tr("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
+                end(Job::Backup, localized("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
                 return;
             }
             m_lastBackup = now;
