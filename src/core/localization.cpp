@@ -63,6 +63,10 @@ QString Localization::string(const QString &key, int n) const
 QString Localization::string(const QString &key, Language language, int n) const
 {
     // The tables are id-based: the key is the message id, looked up in one table only.
-    const QString text = m_tables[size_t(language)]->translate(nullptr, key.toUtf8().constData(), nullptr, n);
-    return text.isNull() ? key : text;
+    QString text = m_tables[size_t(language)]->translate(nullptr, key.toUtf8().constData(), nullptr, n);
+    if (text.isNull())
+        return key;
+    if (n >= 0)
+        text.replace(QLatin1String("%n"), QString::number(n));
+    return text;
 }

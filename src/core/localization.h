@@ -35,7 +35,8 @@ public:
     // a translator, like Qt's own, serves the whole process.
     static Localization &shared();
 
-    // `n` picks the plural form of a message with forms (and is -1 for the others).
+    // `n` picks the plural form of a message with forms (and is -1 for the others), and
+    // stands for %n in it, as qsTrId() and QCoreApplication::translate() put it there.
     QString string(const QString &key, int n = -1) const;
     QString string(const QString &key, Language language, int n = -1) const;
 

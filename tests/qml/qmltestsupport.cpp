@@ -7,8 +7,19 @@
 #include "faultinjection.h"
 #include "fakedesktop.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TestSupport::TestSupport(QQmlEngine *engine, QObject *parent) : QObject(parent), m_engine(engine) { }
 
@@ -171,4 +182,83 @@ void TestSupport::storeSampleNotes()
     store.addNote(QStringLiteral("Roadmap"), QStringLiteral("Ship it"), Category::work());
     store.addNote(QStringLiteral("Dentist"), QStringLiteral("Tuesday"), Category::personal());
     store.addNote(QStringLiteral("Budget"), QStringLiteral("Numbers"), Category::work());
+}
+
+QString TestSupport::makeTempDir()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        return {};
+    const QString path = dir->path();
+    m_dirs.push_back(std::move(dir));
+    return path;
+}
+
+bool TestSupport::writeFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+QStringList TestSupport::filesIn(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool TestSupport::makePipe(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool TestSupport::feedPipe(const QString &path, const QString &text)
+{
+    // Not blocking: a pipe nobody reads fails to open (ENXIO) until its reader comes.
+    int fd = -1;
+    const QDeadlineTimer deadline(10000);
+    while ((fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+        if (errno != ENXIO || deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const QByteArray bytes = text.toUtf8();
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const auto n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    ::close(fd);
+    return written == bytes.size();
+}
+
+bool TestSupport::dragFiles(QQuickItem *item, const QList<QUrl> &urls, qreal x, qreal y, const QString &phase)
+{
+    if (!item || !item->window())
+        return false;
+    QQuickWindow *window = item->window();
+    const QPoint at = item->mapToScene(QPointF(x, y)).toPoint();
+    m_dragData.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    if (phase == QLatin1String("enter")) {
+        QDragEnterEvent enter(at, actions, &m_dragData, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at, actions, &m_dragData, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        return move.isAccepted();
+    }
+    if (phase == QLatin1String("drop")) {
+        QDropEvent drop(at, actions, &m_dragData, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        return drop.isAccepted();
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window, &leave);
+    return true;
 }

@@ -4,11 +4,17 @@
 
 class AppData;
 class NoteStore;
+class QQuickItem;
 
 #include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QVariant>
 
 #include <memory>
@@ -69,6 +75,24 @@ public:
     // Moves the clock set by setClock() on by `minutes` (back when negative).
     Q_INVOKABLE void advanceClock(int minutes);
 
+    // Files for the import and export tests. A fresh empty folder, kept until the tests end.
+    Q_INVOKABLE QString makeTempDir();
+    // Writes `text` (UTF-8) to `path`, whole; false when it cannot.
+    Q_INVOKABLE bool writeFile(const QString &path, const QString &text);
+    Q_INVOKABLE QUrl fileUrl(const QString &path) const { return QUrl::fromLocalFile(path); }
+    // The names of the files in `folder`, sorted; none when it is missing.
+    Q_INVOKABLE QStringList filesIn(const QString &folder) const;
+    Q_INVOKABLE bool removeFile(const QString &path) { return QFile::remove(path); }
+    // A named pipe at `path`: a reader of it waits until feedPipe() writes `text` into it and
+    // closes it. An import of it is thus held running for as long as a test needs.
+    Q_INVOKABLE bool makePipe(const QString &path);
+    // False when no reader opened the pipe within ten seconds.
+    Q_INVOKABLE bool feedPipe(const QString &path, const QString &text);
+    // Drags files from another program over the window of `item`, at (x, y) of `item`:
+    // "enter" brings the drag in (moving it there), "drop" lets go, "leave" takes it away.
+    // Returns whether the window took the drag (enter) or the drop.
+    Q_INVOKABLE bool dragFiles(QQuickItem *item, const QList<QUrl> &urls, qreal x, qreal y, const QString &phase);
+
 private:
     AppData &appData() const;
 
@@ -77,4 +101,7 @@ private:
     std::vector<std::unique_ptr<NoteStore>> m_stores;
     // The time the clocks set by setClock() tell; shared, so advanceClock() moves them all.
     std::shared_ptr<QDateTime> m_now = std::make_shared<QDateTime>();
+    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+    // What the drag in progress carries; a drop target reads it until the drag ends.
+    QMimeData m_dragData;
 };

@@ -278,8 +278,11 @@ Item {
             const menu = findChild(home, it => it.hasOwnProperty("entries"))
             verify(menu)
             compare(menu.Accessible.name, "More")
-            compare(menu.entries.map(e => e.text), ["Add Note", "Add Category", "Recently Deleted"])
-            compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus", "trash"])
+            compare(menu.entries.map(e => e.text), ["Add Note", "Add Category", "Recently Deleted",
+                                                    "Export…", "Import…", "Restore from Backup…"])
+            compare(menu.entries.map(e => e.symbol), ["plus", "folder.badge.plus", "trash",
+                                                      "square.and.arrow.up", "square.and.arrow.down",
+                                                      "clock.arrow.circlepath"])
             mouseClick(menu)
             // The popup lives in the window's overlay; it is clicked once it has opened.
             let addNote = null

@@ -5,7 +5,8 @@ import PloviTest
 import "../qmlshared/TestHelpers.js" as Helpers
 
 // Writes a PNG of every screen of the home path (home with notes, each sheet, the colour
-// picker, Recently Deleted with its question, a note's earlier versions) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
+// picker, Recently Deleted with its question, a note's earlier versions, an import's progress
+// and summary, the restore question) in light and dark, in English, Russian and Chinese, into the build tree, to be looked at. Checks only
 // that each picture was taken; what it shows is for a person to judge.
 Item {
     id: window
@@ -242,6 +243,50 @@ Item {
             home.isShowingVersions = false
             home.selectedNote = null
             TestSupport.setClock(store, new Date(NaN))
+        }
+
+        // Import, export and restore: the progress card of an import held running (it reads a
+        // named pipe until the test writes it), the notice with what it came to, and the
+        // question a restore asks.
+        function test_transfer_data() {
+            return test_screens_data()
+        }
+
+        function test_transfer(data) {
+            Theme.forcedScheme = data.scheme
+            seed(data.language)
+            const holder = createTemporaryObject(homeComponent, window)
+            const home = holder.home
+            const suffix = data.language + "-" + data.scheme
+            const transfer = AppData.transfer
+            tryVerify(() => !transfer.busy, 10000, "the automatic backup is done")
+            const flow = Helpers.findByName(home, "transfers")
+
+            const folder = TestSupport.makeTempDir()
+            const pipe = folder + "/notes.json"
+            verify(TestSupport.makePipe(pipe))
+            verify(transfer.importFrom([TestSupport.fileUrl(pipe)]))
+            tryCompare(flow.progress, "opacity", 1, 10000, "the progress card shows")
+            shoot(home, "transfer-progress-" + suffix)
+
+            const title = seeds[data.language].notes[0][0]
+            verify(TestSupport.feedPipe(pipe, JSON.stringify({ format: "plovi-notes-backup", version: 1, notes: [
+                { id: "0C4E7A12-5B3D-4F6A-8E9C-1D2B3A4C5E01", title: title, content: "", category: { work: {} } },
+                { id: "0C4E7A12-5B3D-4F6A-8E9C-1D2B3A4C5E02", title: title + " 2", content: "", category: { ideas: {} } }
+            ] })))
+            const notice = Helpers.findByName(home, "transferNotice")
+            tryVerify(() => notice.visible && !transfer.busy, 10000, "the summary shows")
+            tryCompare(flow.progress, "visible", false)
+            shoot(home, "transfer-summary-" + suffix)
+            flow.summary = ""
+
+            flow.askRestore(TestSupport.fileUrl(folder + "/plovi-notes-2026-12-01.json"))
+            shoot(home, "restore-choice-" + suffix)
+            flow.choice.cancel()
+
+            flow.startExport()
+            shoot(home, "export-choice-" + suffix)
+            flow.choice.cancel()
         }
     }
 }

@@ -189,8 +189,9 @@ Item {
             const home = makeHome()
             const menu = Helpers.findAll(home, it => it.hasOwnProperty("entries"))[0]
             verify(menu)
-            // Recently Deleted has no shortcut of its own.
-            compare(menu.entries.map(e => e.shortcut), ["Ctrl+N", "Ctrl+Shift+N", undefined])
+            // Recently Deleted and Restore from Backup have no shortcut of their own.
+            compare(menu.entries.map(e => e.shortcut),
+                    ["Ctrl+N", "Ctrl+Shift+N", undefined, "Ctrl+E", "Ctrl+I", undefined])
             mouseClick(menu)
             tryVerify(() => Helpers.findAll(window.Window.contentItem, it => it.objectName === "shortcutText"
                                             && it.visible && it.text === "Ctrl+Shift+N").length === 1,

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 
 // A toolbar button that pulls down a menu of entries, each a text with a symbol on its
 // trailing side and, when it has one, its keyboard shortcut before the symbol.
-// `entries`: [{ text, symbol, action, shortcut (optional, as shown) }]. Escape or a tap
-// outside closes it.
+// `entries`: [{ text, symbol, action, shortcut (optional, as shown), isEnabled (optional: a
+// function, read in a binding, that says whether the entry can be chosen now) }]. Escape or
+// a tap outside closes it.
 IconButton {
     id: root
 
@@ -90,6 +91,7 @@ IconButton {
                     required property int index
                     Layout.fillWidth: true
                     text: modelData.text
+                    enabled: modelData.isEnabled ? modelData.isEnabled() : true
                     // A menu entry, with its shortcut said after it.
                     AccessibleState.role: Accessible.MenuItem
                     AccessibleState.shortcut: modelData.shortcut || ""
@@ -119,7 +121,7 @@ IconButton {
                             text: entry.text
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.body
-                            color: Theme.label
+                            color: entry.enabled ? Theme.label : Theme.placeholderText
                             elide: Text.ElideRight
                         }
                         Text {
@@ -132,7 +134,7 @@ IconButton {
                         }
                         SymbolIcon {
                             name: entry.modelData.symbol
-                            color: Theme.label
+                            color: entry.enabled ? Theme.label : Theme.placeholderText
                             size: Theme.iconSize
                         }
                     }

@@ -6,7 +6,8 @@ import QtQuick.Shapes
 // The home screen: shows the note store that AppData owns, lists the notes as cards narrowed by the search
 // text and a category chip, and opens the add-note form, the add-category form, a note's
 // detail screen (and over it the note's earlier versions) and Recently Deleted as sheets. Each time it is shown it loads the stored notes and
-// categories.
+// categories; once they are in, the daily automatic backups start. Import, export and restore
+// start from its menu (or a drop of files on it) and tell what they came to in a notice.
 Item {
     id: root
 
@@ -45,6 +46,18 @@ Item {
     function appear() {
         noteStore.loadNotesInBackground()
         noteStore.loadCategories()
+        startBackupsOnceLoaded()
+    }
+
+    // The automatic backups copy the whole list, so they wait until it is loaded (a long
+    // list loads in the background; a short one is in at once).
+    function startBackupsOnceLoaded() {
+        if (visible && noteStore && !noteStore.loading)
+            AppData.transfer.startAutomaticBackups()
+    }
+    Connections {
+        target: root.noteStore
+        function onLoadingChanged() { root.startBackupsOnceLoaded() }
     }
 
     function selectCategory(category) {
@@ -89,7 +102,7 @@ Item {
     // Keyboard: a new note, a new category, and find (into the search field), while no
     // sheet covers the screen. The menu shows the first two beside its entries.
     readonly property bool isSheetOpen: isAddingNote || isAddingCategory || selectedNote !== null
-                                        || isShowingRecentlyDeleted
+                                        || isShowingRecentlyDeleted || transfers.isOpen
     // Only while the screen is up and takes input: not while it is built ahead, hidden and
     // disabled, under the launch screens.
     readonly property bool takesShortcuts: visible && enabled && !isSheetOpen
@@ -111,6 +124,19 @@ Item {
         sequences: [StandardKey.Undo]
         enabled: root.takesShortcuts && deletedNotice.offered
         onActivated: root.withAnimation(function () { deletedNotice.undo(true) })
+    }
+    // Export and import, not while one runs (nor a silent backup).
+    Shortcut {
+        id: exportShortcut
+        sequence: "Ctrl+E"
+        enabled: root.takesShortcuts && !AppData.transfer.busy
+        onActivated: transfers.startExport()
+    }
+    Shortcut {
+        id: importShortcut
+        sequence: "Ctrl+I"
+        enabled: root.takesShortcuts && !AppData.transfer.busy
+        onActivated: transfers.startImport()
     }
     Shortcut {
         sequence: StandardKey.Find
@@ -174,7 +200,18 @@ Item {
                           shortcut: newCategoryShortcut.nativeText,
                           action: function () { root.isAddingCategory = true } },
                         { text: qsTrId("recently_deleted"), symbol: "trash",
-                          action: function () { root.isShowingRecentlyDeleted = true } }
+                          action: function () { root.isShowingRecentlyDeleted = true } },
+                        { text: qsTrId("menu_export"), symbol: "square.and.arrow.up",
+                          shortcut: exportShortcut.nativeText,
+                          isEnabled: function () { return !AppData.transfer.busy },
+                          action: function () { transfers.startExport() } },
+                        { text: qsTrId("menu_import"), symbol: "square.and.arrow.down",
+                          shortcut: importShortcut.nativeText,
+                          isEnabled: function () { return !AppData.transfer.busy },
+                          action: function () { transfers.startImport() } },
+                        { text: qsTrId("menu_restore_backup"), symbol: "clock.arrow.circlepath",
+                          isEnabled: function () { return !AppData.transfer.busy },
+                          action: function () { transfers.startRestore() } }
                     ]
                 }
             ]
@@ -185,6 +222,26 @@ Item {
             objectName: "storageNotices"
             Layout.fillWidth: true
             noteStore: root.noteStore
+        }
+
+        // What the last import, export or restore came to (or why an automatic backup
+        // failed), until dismissed.
+        Notice {
+            id: transferNotice
+            objectName: "transferNotice"
+            shown: transfers.summary !== ""
+            text: transfers.summary
+            symbol: transfers.summaryOk ? "checkmark.circle.fill" : "exclamationmark.triangle"
+            tint: transfers.summaryOk ? Theme.green : Theme.orange
+            // The keyboard on its Dismiss button goes on to the search field.
+            onDismissed: {
+                let focused = root.Window.activeFocusItem
+                while (focused && focused !== transferNotice)
+                    focused = focused.parent
+                transfers.summary = ""
+                if (focused)
+                    searchBar.focusField()
+            }
         }
 
         // Has the keyboard when home opens (at every launch), unless it comes back to a card
@@ -267,6 +324,20 @@ Item {
             announcer.announce(qsTrId("note_restored"))
         }
         onRestoreFailed: announcer.announce(qsTrId("deleted_note_gone"))
+    }
+
+    TransferFlow {
+        id: transfers
+        objectName: "transfers"
+        anchors.fill: parent
+        z: 20
+        acceptsDrops: visible && root.enabled && !root.isAddingNote && !root.isAddingCategory
+                      && root.selectedNote === null && !root.isShowingRecentlyDeleted
+        // The summary of a job the user started takes the keyboard from its progress card.
+        onSummaryShown: takeFocus => {
+            if (takeFocus)
+                Qt.callLater(transferNotice.takeFocus)
+        }
     }
 
     // Opens the earlier versions of the note on the detail sheet; closing them gives the

@@ -12,6 +12,9 @@ Rectangle {
     property string text
     property string actionText: ""
     property bool shown: false
+    // The sign before the text and the colour of the notice: a warning unless told otherwise.
+    property string symbol: "exclamationmark.triangle"
+    property color tint: Theme.orange
 
     signal actionTriggered()
     signal dismissed()
@@ -34,8 +37,8 @@ Rectangle {
     Layout.rightMargin: Theme.padding
     implicitHeight: Math.max(content.height, dismissButton.height) + 2 * 12
     radius: 12
-    color: Theme.withOpacity(Theme.orange, Theme.dark ? 0.22 : 0.14)
-    border.color: Theme.withOpacity(Theme.orange, 0.5)
+    color: Theme.withOpacity(tint, Theme.dark ? 0.22 : 0.14)
+    border.color: Theme.withOpacity(tint, 0.5)
     border.width: Theme.borderWidth
 
     visible: false
@@ -97,8 +100,8 @@ Rectangle {
         id: sign
         x: 12
         y: 12
-        name: "exclamationmark.triangle"
-        color: Theme.orange
+        name: notice.symbol
+        color: notice.tint
         size: Theme.iconSize
         Accessible.ignored: true
     }

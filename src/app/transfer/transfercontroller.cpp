@@ -9,13 +9,14 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcTransfer, "plovi.transfer", QtInfoMsg)
 
 namespace {
 
-QString text(const char *id, int n = -1)
+QString localized(const char *id, int n = -1)
 {
     return Localization::shared().string(QString::fromLatin1(id), n);
 }
@@ -59,6 +60,14 @@ TransferController::~TransferController()
 QString TransferController::backupFolder() const
 {
     return QFileInfo(m_app.defaults().path()).dir().filePath(QStringLiteral("backups"));
+}
+
+QUrl TransferController::documentsFolder() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
 }
 
 void TransferController::waitForJob()
@@ -153,13 +162,13 @@ bool TransferController::exportTo(const QUrl &target)
                 *written = Transfer::writeMarkdown(path, content->notes, progress);
             }
         },
-        [=] {
+        [=, this] {
             if (written->ok)
-                end(Job::Export, text("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
+                end(Job::Export, localized("export_done", written->notes).arg(QDir::toNativeSeparators(path)), true);
             else if (written->cancelled)
-                end(Job::Export, text("export_cancelled"), false);
+                end(Job::Export, localized("export_cancelled"), false);
             else
-                end(Job::Export, text("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
+                end(Job::Export, localized("export_failed").arg(QDir::toNativeSeparators(path), written->error), false);
         });
     return true;
 }
@@ -175,9 +184,9 @@ bool TransferController::importFrom(const QList<QUrl> &sources)
     auto cancelled = std::make_shared<bool>(false);
     run(Job::Import,
         [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
-        [=] {
+        [=, this] {
             if (*cancelled) {
-                end(Job::Import, text("import_cancelled"), false);
+                end(Job::Import, localized("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
@@ -217,15 +226,15 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
             current->versions = Transfer::readVersions(storePath);
             *before = Transfer::writeBackup(beforeFile, *current);
         },
-        [=] {
+        [=, this] {
             if (*cancelled) {
-                end(Job::Restore, text("import_cancelled"), false);
+                end(Job::Restore, localized("import_cancelled"), false);
                 return;
             }
             setCanCancel(false);
             NoteStore &store = *m_app.noteStore();
             if (replace && !before->ok) {
-                end(Job::Restore, text("restore_backup_before_failed").arg(before->error), false);
+                end(Job::Restore, localized("restore_backup_before_failed").arg(before->error), false);
                 return;
             }
             // Nothing readable in the file replaces nothing.
@@ -253,7 +262,7 @@ bool TransferController::backUpNow()
     const QString folder = backupFolder();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     run(Job::Backup,
-        [=] {
+        [=, this] {
             if (!QDir().mkpath(folder)) {
                 written->error = QStringLiteral("cannot make the folder");
                 return;
@@ -264,9 +273,9 @@ bool TransferController::backUpNow()
             if (written->ok)
                 Transfer::pruneBackups(folder, backupsKept);
         },
-        [=] {
+        [=, this] {
             if (!written->ok) {
-                end(Job::Backup, text("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
+                end(Job::Backup, localized("backup_failed").arg(QDir::toNativeSeparators(folder), written->error), false);
                 return;
             }
             m_lastBackup = now;

@@ -34,6 +34,9 @@ class TransferController : public QObject
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY canCancelChanged)
     Q_PROPERTY(QString backupFolder READ backupFolder CONSTANT)
     Q_PROPERTY(QDateTime lastBackup READ lastBackup NOTIFY lastBackupChanged)
+    // Where the file dialogs of an export start: the user's documents folder (home when
+    // the desktop names none).
+    Q_PROPERTY(QUrl documentsFolder READ documentsFolder CONSTANT)
 
 public:
     enum class Job { None, Import, Export, Restore, Backup };
@@ -49,6 +52,7 @@ public:
     bool canCancel() const { return m_canCancel; }
     QString backupFolder() const;
     QDateTime lastBackup() const { return m_lastBackup; }
+    QUrl documentsFolder() const;
 
     // Exports every note: a backup file when `target` ends in ".json", else a folder of
     // Markdown files. Refused (false) while another job runs.

@@ -566,5 +566,129 @@
         <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
         <translation>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</translation>
     </message>
+    <message id="menu_export">
+        <source>Export…</source>
+        <translation>Export…</translation>
+    </message>
+    <message id="menu_import">
+        <source>Import…</source>
+        <translation>Import…</translation>
+    </message>
+    <message id="menu_restore_backup">
+        <source>Restore from Backup…</source>
+        <translation>Restore from Backup…</translation>
+    </message>
+    <message id="export_choice_title">
+        <source>Export Notes</source>
+        <translation>Export Notes</translation>
+    </message>
+    <message id="export_choice_message">
+        <source>A backup keeps everything and can be restored later; Markdown files open in any text editor.</source>
+        <translation>A backup keeps everything and can be restored later; Markdown files open in any text editor.</translation>
+    </message>
+    <message id="export_as_backup">
+        <source>Plovi.Notes Backup (.json)</source>
+        <translation>Plovi.Notes Backup (.json)</translation>
+    </message>
+    <message id="export_as_markdown">
+        <source>Folder of Markdown Files</source>
+        <translation>Folder of Markdown Files</translation>
+    </message>
+    <message id="export_markdown_folder_title">
+        <source>Choose a Folder for the Markdown Files</source>
+        <translation>Choose a Folder for the Markdown Files</translation>
+    </message>
+    <message id="import_choice_title">
+        <source>Import Notes</source>
+        <translation>Import Notes</translation>
+    </message>
+    <message id="import_choice_message">
+        <source>Plovi.Notes backups, exports from Simplenote, Google Keep and Standard Notes, and Markdown or text files. You can also drop them on the window.</source>
+        <translation>Plovi.Notes backups, exports from Simplenote, Google Keep and Standard Notes, and Markdown or text files. You can also drop them on the window.</translation>
+    </message>
+    <message id="import_choose_files">
+        <source>Choose Files…</source>
+        <translation>Choose Files…</translation>
+    </message>
+    <message id="import_choose_folder">
+        <source>Choose a Folder…</source>
+        <translation>Choose a Folder…</translation>
+    </message>
+    <message id="import_folder_title">
+        <source>Choose a Folder to Import</source>
+        <translation>Choose a Folder to Import</translation>
+    </message>
+    <message id="filter_supported">
+        <source>All supported</source>
+        <translation>All supported</translation>
+    </message>
+    <message id="filter_exports">
+        <source>Backups and exports</source>
+        <translation>Backups and exports</translation>
+    </message>
+    <message id="filter_text">
+        <source>Markdown and text</source>
+        <translation>Markdown and text</translation>
+    </message>
+    <message id="filter_backup">
+        <source>Plovi.Notes backups</source>
+        <translation>Plovi.Notes backups</translation>
+    </message>
+    <message id="filter_all_files">
+        <source>All files</source>
+        <translation>All files</translation>
+    </message>
+    <message id="restore_choose_backup">
+        <source>Choose a Backup</source>
+        <translation>Choose a Backup</translation>
+    </message>
+    <message id="restore_choice_title">
+        <source>Restore from Backup</source>
+        <translation>Restore from Backup</translation>
+    </message>
+    <message id="restore_choice_message">
+        <source>How should the notes in %1 come back?</source>
+        <translation>How should the notes in %1 come back?</translation>
+    </message>
+    <message id="restore_merge">
+        <source>Merge with My Notes</source>
+        <translation>Merge with My Notes</translation>
+    </message>
+    <message id="restore_merge_detail">
+        <source>Your notes stay; the backup's notes that are missing or changed are added.</source>
+        <translation>Your notes stay; the backup's notes that are missing or changed are added.</translation>
+    </message>
+    <message id="restore_replace">
+        <source>Replace All Notes</source>
+        <translation>Replace All Notes</translation>
+    </message>
+    <message id="restore_replace_detail">
+        <source>Your current notes are first saved to the backups folder, then every note and category is replaced by the backup's.</source>
+        <translation>Your current notes are first saved to the backups folder, then every note and category is replaced by the backup's.</translation>
+    </message>
+    <message id="importing">
+        <source>Importing…</source>
+        <translation>Importing…</translation>
+    </message>
+    <message id="exporting">
+        <source>Exporting…</source>
+        <translation>Exporting…</translation>
+    </message>
+    <message id="restoring">
+        <source>Restoring…</source>
+        <translation>Restoring…</translation>
+    </message>
+    <message id="transfer_saving">
+        <source>Saving the notes; this can no longer be cancelled.</source>
+        <translation>Saving the notes; this can no longer be cancelled.</translation>
+    </message>
+    <message id="transfer_progress">
+        <source>Progress</source>
+        <translation>Progress</translation>
+    </message>
+    <message id="drop_to_import">
+        <source>Drop to import</source>
+        <translation>Drop to import</translation>
+    </message>
 </context>
 </TS>

@@ -579,5 +579,129 @@
         <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
         <translation>Ничего не заменено: не удалось сначала сохранить резервную копию текущих заметок (%1).</translation>
     </message>
+    <message id="menu_export">
+        <source>Export…</source>
+        <translation>Экспорт…</translation>
+    </message>
+    <message id="menu_import">
+        <source>Import…</source>
+        <translation>Импорт…</translation>
+    </message>
+    <message id="menu_restore_backup">
+        <source>Restore from Backup…</source>
+        <translation>Восстановить из резервной копии…</translation>
+    </message>
+    <message id="export_choice_title">
+        <source>Export Notes</source>
+        <translation>Экспорт заметок</translation>
+    </message>
+    <message id="export_choice_message">
+        <source>A backup keeps everything and can be restored later; Markdown files open in any text editor.</source>
+        <translation>Резервная копия хранит всё и позже может быть восстановлена; файлы Markdown открываются в любом текстовом редакторе.</translation>
+    </message>
+    <message id="export_as_backup">
+        <source>Plovi.Notes Backup (.json)</source>
+        <translation>Резервная копия Plovi.Notes (.json)</translation>
+    </message>
+    <message id="export_as_markdown">
+        <source>Folder of Markdown Files</source>
+        <translation>Папка с файлами Markdown</translation>
+    </message>
+    <message id="export_markdown_folder_title">
+        <source>Choose a Folder for the Markdown Files</source>
+        <translation>Выберите папку для файлов Markdown</translation>
+    </message>
+    <message id="import_choice_title">
+        <source>Import Notes</source>
+        <translation>Импорт заметок</translation>
+    </message>
+    <message id="import_choice_message">
+        <source>Plovi.Notes backups, exports from Simplenote, Google Keep and Standard Notes, and Markdown or text files. You can also drop them on the window.</source>
+        <translation>Резервные копии Plovi.Notes, экспорт из Simplenote, Google Keep и Standard Notes, а также файлы Markdown и текстовые файлы. Их можно и перетащить в окно.</translation>
+    </message>
+    <message id="import_choose_files">
+        <source>Choose Files…</source>
+        <translation>Выбрать файлы…</translation>
+    </message>
+    <message id="import_choose_folder">
+        <source>Choose a Folder…</source>
+        <translation>Выбрать папку…</translation>
+    </message>
+    <message id="import_folder_title">
+        <source>Choose a Folder to Import</source>
+        <translation>Выберите папку для импорта</translation>
+    </message>
+    <message id="filter_supported">
+        <source>All supported</source>
+        <translation>Все поддерживаемые</translation>
+    </message>
+    <message id="filter_exports">
+        <source>Backups and exports</source>
+        <translation>Резервные копии и экспорт</translation>
+    </message>
+    <message id="filter_text">
+        <source>Markdown and text</source>
+        <translation>Markdown и текст</translation>
+    </message>
+    <message id="filter_backup">
+        <source>Plovi.Notes backups</source>
+        <translation>Резервные копии Plovi.Notes</translation>
+    </message>
+    <message id="filter_all_files">
+        <source>All files</source>
+        <translation>Все файлы</translation>
+    </message>
+    <message id="restore_choose_backup">
+        <source>Choose a Backup</source>
+        <translation>Выберите резервную копию</translation>
+    </message>
+    <message id="restore_choice_title">
+        <source>Restore from Backup</source>
+        <translation>Восстановление из резервной копии</translation>
+    </message>
+    <message id="restore_choice_message">
+        <source>How should the notes in %1 come back?</source>
+        <translation>Как вернуть заметки из %1?</translation>
+    </message>
+    <message id="restore_merge">
+        <source>Merge with My Notes</source>
+        <translation>Объединить с моими заметками</translation>
+    </message>
+    <message id="restore_merge_detail">
+        <source>Your notes stay; the backup's notes that are missing or changed are added.</source>
+        <translation>Ваши заметки остаются; добавляются заметки из копии, которых нет или которые изменились.</translation>
+    </message>
+    <message id="restore_replace">
+        <source>Replace All Notes</source>
+        <translation>Заменить все заметки</translation>
+    </message>
+    <message id="restore_replace_detail">
+        <source>Your current notes are first saved to the backups folder, then every note and category is replaced by the backup's.</source>
+        <translation>Текущие заметки сначала сохраняются в папку резервных копий, затем все заметки и категории заменяются содержимым копии.</translation>
+    </message>
+    <message id="importing">
+        <source>Importing…</source>
+        <translation>Импорт…</translation>
+    </message>
+    <message id="exporting">
+        <source>Exporting…</source>
+        <translation>Экспорт…</translation>
+    </message>
+    <message id="restoring">
+        <source>Restoring…</source>
+        <translation>Восстановление…</translation>
+    </message>
+    <message id="transfer_saving">
+        <source>Saving the notes; this can no longer be cancelled.</source>
+        <translation>Заметки сохраняются; отменить это уже нельзя.</translation>
+    </message>
+    <message id="transfer_progress">
+        <source>Progress</source>
+        <translation>Ход выполнения</translation>
+    </message>
+    <message id="drop_to_import">
+        <source>Drop to import</source>
+        <translation>Отпустите, чтобы импортировать</translation>
+    </message>
 </context>
 </TS>

@@ -553,5 +553,129 @@
         <source>Nothing was replaced: a backup of your current notes couldn't be written first (%1).</source>
         <translation>未替换任何内容：无法先写入当前笔记的备份（%1）。</translation>
     </message>
+    <message id="menu_export">
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message id="menu_import">
+        <source>Import…</source>
+        <translation>导入…</translation>
+    </message>
+    <message id="menu_restore_backup">
+        <source>Restore from Backup…</source>
+        <translation>从备份恢复…</translation>
+    </message>
+    <message id="export_choice_title">
+        <source>Export Notes</source>
+        <translation>导出笔记</translation>
+    </message>
+    <message id="export_choice_message">
+        <source>A backup keeps everything and can be restored later; Markdown files open in any text editor.</source>
+        <translation>备份会保存全部内容，以后可以恢复；Markdown 文件可以用任何文本编辑器打开。</translation>
+    </message>
+    <message id="export_as_backup">
+        <source>Plovi.Notes Backup (.json)</source>
+        <translation>Plovi.Notes 备份 (.json)</translation>
+    </message>
+    <message id="export_as_markdown">
+        <source>Folder of Markdown Files</source>
+        <translation>Markdown 文件文件夹</translation>
+    </message>
+    <message id="export_markdown_folder_title">
+        <source>Choose a Folder for the Markdown Files</source>
+        <translation>选择存放 Markdown 文件的文件夹</translation>
+    </message>
+    <message id="import_choice_title">
+        <source>Import Notes</source>
+        <translation>导入笔记</translation>
+    </message>
+    <message id="import_choice_message">
+        <source>Plovi.Notes backups, exports from Simplenote, Google Keep and Standard Notes, and Markdown or text files. You can also drop them on the window.</source>
+        <translation>Plovi.Notes 备份、Simplenote、Google Keep 和 Standard Notes 的导出文件，以及 Markdown 或文本文件。也可以将它们拖放到窗口中。</translation>
+    </message>
+    <message id="import_choose_files">
+        <source>Choose Files…</source>
+        <translation>选择文件…</translation>
+    </message>
+    <message id="import_choose_folder">
+        <source>Choose a Folder…</source>
+        <translation>选择文件夹…</translation>
+    </message>
+    <message id="import_folder_title">
+        <source>Choose a Folder to Import</source>
+        <translation>选择要导入的文件夹</translation>
+    </message>
+    <message id="filter_supported">
+        <source>All supported</source>
+        <translation>所有支持的格式</translation>
+    </message>
+    <message id="filter_exports">
+        <source>Backups and exports</source>
+        <translation>备份和导出文件</translation>
+    </message>
+    <message id="filter_text">
+        <source>Markdown and text</source>
+        <translation>Markdown 和文本</translation>
+    </message>
+    <message id="filter_backup">
+        <source>Plovi.Notes backups</source>
+        <translation>Plovi.Notes 备份</translation>
+    </message>
+    <message id="filter_all_files">
+        <source>All files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message id="restore_choose_backup">
+        <source>Choose a Backup</source>
+        <translation>选择备份</translation>
+    </message>
+    <message id="restore_choice_title">
+        <source>Restore from Backup</source>
+        <translation>从备份恢复</translation>
+    </message>
+    <message id="restore_choice_message">
+        <source>How should the notes in %1 come back?</source>
+        <translation>要如何恢复 %1 中的笔记？</translation>
+    </message>
+    <message id="restore_merge">
+        <source>Merge with My Notes</source>
+        <translation>与我的笔记合并</translation>
+    </message>
+    <message id="restore_merge_detail">
+        <source>Your notes stay; the backup's notes that are missing or changed are added.</source>
+        <translation>保留您的笔记；添加备份中缺少或已更改的笔记。</translation>
+    </message>
+    <message id="restore_replace">
+        <source>Replace All Notes</source>
+        <translation>替换所有笔记</translation>
+    </message>
+    <message id="restore_replace_detail">
+        <source>Your current notes are first saved to the backups folder, then every note and category is replaced by the backup's.</source>
+        <translation>当前笔记会先保存到备份文件夹，然后所有笔记和类别都会被备份中的内容替换。</translation>
+    </message>
+    <message id="importing">
+        <source>Importing…</source>
+        <translation>正在导入…</translation>
+    </message>
+    <message id="exporting">
+        <source>Exporting…</source>
+        <translation>正在导出…</translation>
+    </message>
+    <message id="restoring">
+        <source>Restoring…</source>
+        <translation>正在恢复…</translation>
+    </message>
+    <message id="transfer_saving">
+        <source>Saving the notes; this can no longer be cancelled.</source>
+        <translation>正在保存笔记；现在已无法取消。</translation>
+    </message>
+    <message id="transfer_progress">
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message id="drop_to_import">
+        <source>Drop to import</source>
+        <translation>松开即可导入</translation>
+    </message>
 </context>
 </TS>
