@@ -184,7 +184,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(app.log().contains("Imported 1 note"), app.log().constData(), upLimitMs);
         QVERIFY(app.isRunning());
         app.kill();
-        QCOMPARE(storedTitles(), (QStringList { "Buy milk", "Lisbon", "Pancakes" }));
+        QCOMPARE(storedTitles().join(QLatin1Char('|')), QStringLiteral("Buy milk|Lisbon|Pancakes"));
     }
 };
 

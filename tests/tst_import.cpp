@@ -204,6 +204,25 @@ private slots:
         QCOMPARE(again.categories(), store.categories());
     }
 
+    // An import that comes before the lists were loaded (a drop or the command line at start)
+    // adds to what is stored, never writes over it.
+    void test_importBeforeLoadKeepsWhatIsStored()
+    {
+        Filled filled;
+        NoteStore fresh(filled.temp.store());
+        ImportSet set;
+        set.notes = { Note(QUuid(), "Pancakes", "", ImportSet::named("travel")) };
+        const NoteStore::ImportOutcome outcome = fresh.importSet(set);
+        QVERIFY(outcome.saved);
+        QCOMPARE(outcome.categories, 0);
+        QCOMPARE(titlesOf(fresh.notes()), (QStringList { "Buy oat milk", "Lisbon", "Pancakes" }));
+        NoteStore again(filled.temp.store());
+        again.loadNotes();
+        again.loadCategories();
+        QCOMPARE(titlesOf(again.notes()), titlesOf(fresh.notes()));
+        QCOMPARE(again.categories().size(), 5);
+    }
+
     void test_anAddedCategoryGetsTheDefaultLook()
     {
         TemporaryDefaults temp;

@@ -346,6 +346,8 @@ private:
     // returns how many deleted notes it added. undoMergeHistory() takes them out again.
     qsizetype mergeHistory(const ImportSet &set);
     void undoMergeHistory(qsizetype deletedAdded, qsizetype versionWritesBefore);
+    // Loads the lists when nothing has loaded them yet.
+    void loadIfNotYet();
     // Saves an import's change; on failure undoes it with `undo` and says so.
     bool commitImport(const std::function<void()> &undo);
 
@@ -371,6 +373,10 @@ private:
     bool m_toldFileReplaced = false;
     // A save is running on another thread (see isSaving()).
     bool m_saving = false;
+    // Whether the lists were loaded once: an import before that (a drop, the command line
+    // handing files over at start) loads them first, so as never to write over them.
+    bool m_notesLoaded = false;
+    bool m_categoriesLoaded = false;
     // The categories are saved in the transaction of the notes (an import).
     bool m_categoriesWithNotes = false;
     // Counts the changes to the notes (each one sends notesChanged).

@@ -124,6 +124,14 @@ void NoteStore::undoMergeHistory(qsizetype deletedAdded, qsizetype versionWrites
     m_versionWrites.resize(versionWritesBefore);
 }
 
+void NoteStore::loadIfNotYet()
+{
+    if (!m_notesLoaded)
+        loadNotes();
+    if (!m_categoriesLoaded)
+        loadCategories();
+}
+
 bool NoteStore::commitImport(const std::function<void()> &undo)
 {
     m_categoriesWithNotes = true;
@@ -140,6 +148,7 @@ bool NoteStore::commitImport(const std::function<void()> &undo)
 
 NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 {
+    loadIfNotYet();
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     // What to bring back if the transaction does not commit.
@@ -232,6 +241,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 
 NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
 {
+    loadIfNotYet();
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     QList<Note> notesBefore = notes;

@@ -124,6 +124,7 @@ int NoteStore::loadingTotal() const
 
 void NoteStore::loadNotesInBackground()
 {
+    m_notesLoaded = true;
     if (m_notesList.unsaved || m_load)
         return;
     const QString key = QString::fromLatin1(notesKey);
@@ -210,6 +211,7 @@ void NoteStore::endLoad()
 
 void NoteStore::loadNotes()
 {
+    m_notesLoaded = true;
     wholeList();
     // Unsaved changes are newer than what is stored.
     if (!m_notesList.unsaved) {
@@ -242,6 +244,7 @@ void NoteStore::replaceNotes(LoadedNotes &&loaded)
 
 void NoteStore::loadCategories()
 {
+    m_categoriesLoaded = true;
     if (m_categoriesList.unsaved) {
         findKeptCategoryCopies();
         return;
