@@ -97,6 +97,8 @@ FocusScope {
 
         Accessible.role: Accessible.Dialog
         Accessible.name: titleText.text
+        // Out of the tree while closed, as every closed screen is.
+        Accessible.ignored: !root.isOpen
 
         // Taps on the card stay on it.
         MouseArea {
