@@ -345,7 +345,17 @@ private:
     // Adds the deleted notes and versions of an import, queued to go with the next save;
     // returns how many deleted notes it added. undoMergeHistory() takes them out again.
     qsizetype mergeHistory(const ImportSet &set);
-    void undoMergeHistory(qsizetype deletedAdded, qsizetype versionWritesBefore);
+    // What is unsaved before an import, brought back when its save fails.
+    struct SaveState
+    {
+        bool notesUnsaved;
+        bool categoriesUnsaved;
+        bool deletedUnsaved;
+        qsizetype versionWrites;
+    };
+    SaveState saveState() const;
+    // Takes the deleted notes and versions of an import out again and brings back `before`.
+    void undoMergeHistory(qsizetype deletedAdded, const SaveState &before);
     // Loads the lists when nothing has loaded them yet.
     void loadIfNotYet();
     // Saves an import's change; on failure undoes it with `undo` and says so.

@@ -113,7 +113,12 @@ qsizetype NoteStore::mergeHistory(const ImportSet &set)
     return deletedAdded;
 }
 
-void NoteStore::undoMergeHistory(qsizetype deletedAdded, qsizetype versionWritesBefore)
+NoteStore::SaveState NoteStore::saveState() const
+{
+    return { m_notesList.unsaved, m_categoriesList.unsaved, m_deletedList.unsaved, m_versionWrites.size() };
+}
+
+void NoteStore::undoMergeHistory(qsizetype deletedAdded, const SaveState &before)
 {
     if (deletedAdded > 0) {
         QList<int> indexes;
@@ -121,7 +126,10 @@ void NoteStore::undoMergeHistory(qsizetype deletedAdded, qsizetype versionWrites
             indexes.append(int(i));
         removeDeletedAt(indexes);
     }
-    m_versionWrites.resize(versionWritesBefore);
+    m_versionWrites.resize(before.versionWrites);
+    m_notesList.unsaved = before.notesUnsaved;
+    m_categoriesList.unsaved = before.categoriesUnsaved;
+    m_deletedList.unsaved = before.deletedUnsaved;
 }
 
 void NoteStore::loadIfNotYet()
@@ -154,10 +162,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
     // What to bring back if the transaction does not commit.
     const qsizetype notesBefore = notes.size();
     const QList<Category> categoriesBefore = m_categories;
-    const bool notesUnsaved = m_notesList.unsaved;
-    const bool categoriesUnsaved = m_categoriesList.unsaved;
-    const bool deletedUnsaved = m_deletedList.unsaved;
-    const qsizetype versionWritesBefore = m_versionWrites.size();
+    const SaveState saveState = this->saveState();
 
     CategoryMatcher matcher(m_categories);
     for (const Category &c : set.categories)
@@ -205,7 +210,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
     }
     const qsizetype deletedAdded = mergeHistory(set);
     if (outcome.notes == 0 && outcome.categories == 0 && deletedAdded == 0
-        && m_versionWrites.size() == versionWritesBefore)
+        && m_versionWrites.size() == saveState.versionWrites)
         return outcome;
 
     outcome.saved = commitImport([&] {
@@ -225,10 +230,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
             m_categories = categoriesBefore;
             emit categoriesChanged();
         }
-        undoMergeHistory(deletedAdded, versionWritesBefore);
-        m_notesList.unsaved = notesUnsaved;
-        m_categoriesList.unsaved = categoriesUnsaved;
-        m_deletedList.unsaved = deletedUnsaved;
+        undoMergeHistory(deletedAdded, saveState);
     });
     if (!outcome.saved) {
         outcome.notes = outcome.categories = 0;
@@ -247,10 +249,7 @@ NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
     QList<Note> notesBefore = notes;
     const QList<Category> categoriesBefore = m_categories;
     const StoredParts partsBefore = m_parts;
-    const bool notesUnsaved = m_notesList.unsaved;
-    const bool categoriesUnsaved = m_categoriesList.unsaved;
-    const qsizetype versionWritesBefore = m_versionWrites.size();
-    const bool deletedUnsaved = m_deletedList.unsaved;
+    const SaveState saveState = this->saveState();
 
     m_categories = Category::builtIns();
     CategoryMatcher matcher(m_categories);
@@ -286,10 +285,7 @@ NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
         emit notesChanged();
         m_categories = categoriesBefore;
         emit categoriesChanged();
-        undoMergeHistory(deletedAdded, versionWritesBefore);
-        m_notesList.unsaved = notesUnsaved;
-        m_categoriesList.unsaved = categoriesUnsaved;
-        m_deletedList.unsaved = deletedUnsaved;
+        undoMergeHistory(deletedAdded, saveState);
     });
     if (!outcome.saved) {
         outcome.notes = outcome.categories = 0;

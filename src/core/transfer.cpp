@@ -250,6 +250,26 @@ Written writeMarkdown(const QString &folder, const QList<Note> &notes, const Pro
     return result;
 }
 
+namespace {
+
+// The readable earlier versions among stored values, oldest key first.
+QList<NoteVersion> versionsIn(const QHash<QString, DefaultsStore::Stored> &values)
+{
+    QList<NoteVersion> versions;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto key = NoteHistoryForm::parseVersionKey(it.key());
+        if (!key || it->type != int(DefaultsStore::Type::Data))
+            continue;
+        auto decoded = NoteHistoryForm::decodeVersion(it->bytes);
+        if (decoded.ok())
+            versions.append(NoteVersion { it.key(), key->savedAt, std::move(*decoded.value), true });
+    }
+    std::sort(versions.begin(), versions.end(), [](const NoteVersion &a, const NoteVersion &b) { return a.key < b.key; });
+    return versions;
+}
+
+} // namespace
+
 std::optional<BackupForm::Backup> readStore(const QString &storePath, QString *error)
 {
     const auto fail = [&](const QString &why) -> std::optional<BackupForm::Backup> {
@@ -289,35 +309,14 @@ std::optional<BackupForm::Backup> readStore(const QString &storePath, QString *e
         if (decoded.ok())
             backup.deleted = std::move(*decoded.value);
     }
-    for (auto it = values->cbegin(); it != values->cend(); ++it) {
-        const auto key = NoteHistoryForm::parseVersionKey(it.key());
-        if (!key || it->type != int(DefaultsStore::Type::Data))
-            continue;
-        auto decoded = NoteHistoryForm::decodeVersion(it->bytes);
-        if (decoded.ok())
-            backup.versions.append(NoteVersion { it.key(), key->savedAt, std::move(*decoded.value), true });
-    }
-    std::sort(backup.versions.begin(), backup.versions.end(),
-              [](const NoteVersion &a, const NoteVersion &b) { return a.key < b.key; });
+    backup.versions = versionsIn(*values);
     return backup;
 }
 
 QList<NoteVersion> readVersions(const QString &storePath)
 {
     const auto values = DefaultsStore::valuesFromFile(storePath, {}, QStringLiteral("noteVersions."));
-    QList<NoteVersion> versions;
-    if (!values)
-        return versions;
-    for (auto it = values->cbegin(); it != values->cend(); ++it) {
-        const auto key = NoteHistoryForm::parseVersionKey(it.key());
-        if (!key || it->type != int(DefaultsStore::Type::Data))
-            continue;
-        auto decoded = NoteHistoryForm::decodeVersion(it->bytes);
-        if (decoded.ok())
-            versions.append(NoteVersion { it.key(), key->savedAt, std::move(*decoded.value), true });
-    }
-    std::sort(versions.begin(), versions.end(), [](const NoteVersion &a, const NoteVersion &b) { return a.key < b.key; });
-    return versions;
+    return values ? versionsIn(*values) : QList<NoteVersion>();
 }
 
 namespace {
