@@ -19,6 +19,7 @@
 #include "storedform.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -619,12 +620,18 @@ void BM_ReimportBackup(benchmark::State &state)
     NoteStore store(defaults);
     store.loadNotes();
     store.loadCategories();
+    // The merge alone is what the app runs on its GUI thread (the file is read on another).
+    double mergeMs = 0;
     for (auto _ : state) {
         const ImportSet set = Transfer::read({ backup });
+        QElapsedTimer merge;
+        merge.start();
         const NoteStore::ImportOutcome outcome = store.importSet(set);
+        mergeMs = std::max(mergeMs, merge.nsecsElapsed() / 1e6);
         if (!outcome.saved || outcome.alreadyThere != state.range(0))
             state.SkipWithError("the import did not find every note there");
     }
+    state.counters["mergeMs"] = mergeMs;
 }
 
 void BM_ImportBackupIntoEmptyStore(benchmark::State &state)

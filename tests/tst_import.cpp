@@ -317,6 +317,7 @@ private slots:
         QTest::newRow("one bad note among good ones")
             << head + ",\"notes\":[" + note + ",{\"id\":\"x\"}," + note + "]}" << true << 2 << 1;
         QTest::newRow("notes not a list") << head + ",\"notes\":\"no\"}" << true << 0 << 1;
+        QTest::newRow("a number among the notes") << head + ",\"notes\":[" + note + ",7," + note + ",{}]}" << true << 2 << 2;
         QTest::newRow("no lists at all") << head + "}" << true << 0 << 0;
     }
     void test_badBackups()
@@ -328,6 +329,8 @@ private slots:
         QTEST(set.unreadable, "unreadable");
         if (set.unreadable > 0)
             QVERIFY(set.firstUnreadable.startsWith(QStringLiteral("b.json, ")));
+        if (QTest::currentDataTag() == QByteArray("a number among the notes"))
+            QCOMPARE(set.firstUnreadable, QStringLiteral("b.json, note 2"));
     }
 };
 

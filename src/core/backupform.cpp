@@ -1,9 +1,11 @@
 #include "backupform.h"
 
+#include "parallelranges.h"
 #include "storedform.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QThread>
 
 #include <simdjson.h>
 
@@ -40,12 +42,6 @@ bool writeArray(QIODevice &out, QByteArray &buffer, const char *key, const List 
 QString fromUtf8(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-QByteArray minified(simdjson::dom::element element)
-{
-    const std::string text = simdjson::minify(element);
-    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -98,6 +94,11 @@ QByteArray encode(const Backup &backup)
     return bytes;
 }
 
+qsizetype readAhead()
+{
+    return qsizetype(simdjson::SIMDJSON_PADDING);
+}
+
 bool looksLikeBackup(QByteArrayView json)
 {
     qsizetype i = 0;
@@ -126,70 +127,118 @@ bool looksLikeBackup(QByteArrayView json)
     return json.sliced(i).startsWith(value);
 }
 
-bool read(QByteArrayView json, const QString &name, ImportSet &set)
+bool read(QByteArrayView json, const QString &name, ImportSet &set, qsizetype readableAfter)
 {
     if (!looksLikeBackup(json))
         return false;
-    simdjson::dom::parser parser;
-    const simdjson::padded_string text(json.data(), size_t(json.size()));
-    simdjson::dom::element root;
-    // Invalid UTF-8, invalid JSON, nesting deeper than the parser's limit: not read.
-    if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object())
+    // The parser reads a little past the end: bytes read with room for that are used where
+    // they are, others are copied first.
+    simdjson::padded_string copy;
+    if (readableAfter < qsizetype(simdjson::SIMDJSON_PADDING))
+        copy = simdjson::padded_string(json.data(), size_t(json.size()));
+    const simdjson::padded_string_view text = readableAfter < qsizetype(simdjson::SIMDJSON_PADDING)
+        ? simdjson::padded_string_view(copy)
+        : simdjson::padded_string_view(json.data(), size_t(json.size()), size_t(json.size() + readableAfter));
+    {
+        // The whole file must be JSON first (invalid UTF-8, a file cut short, nesting deeper
+        // than the parser's limit: not read at all), with our format name.
+        simdjson::dom::parser validator;
+        simdjson::dom::element root;
+        std::string_view format;
+        if (validator.parse(text).get(root) != simdjson::SUCCESS || !root.is_object()
+            || root["format"].get(format) != simdjson::SUCCESS || format != formatName)
+            return false;
+    }
+    // Then each element of the lists is handed to its decoder as the text it is in the file.
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    simdjson::ondemand::object object;
+    if (parser.iterate(text).get(document) != simdjson::SUCCESS || document.get_object().get(object) != simdjson::SUCCESS)
         return false;
-    simdjson::dom::object object = root.get_object().value_unsafe();
-    std::string_view format;
-    if (object["format"].get(format) != simdjson::SUCCESS || format != formatName)
-        return false;
-
-    const auto each = [&](const char *key, const char *what, const auto &take) {
-        simdjson::dom::array array;
-        const auto found = object[key];
-        if (found.error() == simdjson::NO_SUCH_FIELD)
-            return;
-        if (found.get(array) != simdjson::SUCCESS) {
-            set.addUnreadable(QStringLiteral("%1, %2").arg(name, QLatin1String(key)));
+    const auto each = [&](std::string_view key, simdjson::ondemand::value value, const char *what, const auto &take) {
+        simdjson::ondemand::array array;
+        const QString list = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        if (value.get_array().get(array) != simdjson::SUCCESS) {
+            set.addUnreadable(QStringLiteral("%1, %2").arg(name, list));
             return;
         }
         qsizetype index = 0;
-        for (simdjson::dom::element element : array) {
+        for (auto element : array) {
             ++index;
-            if (!take(element))
+            simdjson::ondemand::object item;
+            if (element.get_object().get(item) != simdjson::SUCCESS || !take(item, index))
                 set.addUnreadable(QStringLiteral("%1, %2 %3").arg(name, QLatin1String(what)).arg(index));
         }
     };
-    each("categories", "category", [&](simdjson::dom::element e) {
-        auto decoded = StoredForm::decodeCategory(minified(e));
-        if (decoded.ok())
-            set.categories.append(std::move(*decoded.value));
-        return decoded.ok();
+    const auto rawOf = [](simdjson::ondemand::object &item) -> std::optional<QByteArrayView> {
+        std::string_view raw;
+        if (item.raw_json().get(raw) != simdjson::SUCCESS)
+            return std::nullopt;
+        return QByteArrayView(raw.data(), qsizetype(raw.size()));
+    };
+    // Each note's place in the list (from 1) and its text.
+    QList<std::pair<qsizetype, QByteArrayView>> noteTexts;
+    for (auto field : object) {
+        std::string_view key;
+        simdjson::ondemand::value value;
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS || field.value().get(value) != simdjson::SUCCESS)
+            return true;
+        if (key == "categories") {
+            each(key, value, "category", [&](simdjson::ondemand::object &item, qsizetype) {
+                const auto raw = rawOf(item);
+                auto decoded = raw ? StoredForm::decodeCategory(*raw) : DecodeResult<Category>();
+                if (decoded.ok())
+                    set.categories.append(std::move(*decoded.value));
+                return decoded.ok();
+            });
+        } else if (key == "notes") {
+            // Only found here; decoded below, on two threads for a long list.
+            each(key, value, "note", [&](simdjson::ondemand::object &item, qsizetype index) {
+                const auto raw = rawOf(item);
+                noteTexts.append({ index, raw.value_or(QByteArrayView()) });
+                return true;
+            });
+        } else if (key == "recentlyDeleted") {
+            each(key, value, "deleted note", [&](simdjson::ondemand::object &item, qsizetype) {
+                const auto raw = rawOf(item);
+                auto decoded = raw ? NoteHistoryForm::decodeDeleted(*raw) : DecodeResult<DeletedNote>();
+                if (decoded.ok())
+                    set.deleted.append(std::move(*decoded.value));
+                return decoded.ok();
+            });
+        } else if (key == "noteVersions") {
+            each(key, value, "earlier version", [&](simdjson::ondemand::object &item, qsizetype) {
+                std::string_view savedAtText;
+                if (item.find_field_unordered("savedAt").get(savedAtText) != simdjson::SUCCESS
+                    || item.reset().error() != simdjson::SUCCESS)
+                    return false;
+                const std::optional<QDateTime> savedAt = NoteHistoryForm::parseTime(fromUtf8(savedAtText));
+                const auto raw = rawOf(item);
+                auto decoded = raw ? NoteHistoryForm::decodeVersion(*raw) : DecodeResult<Note>();
+                if (!savedAt || !decoded.ok())
+                    return false;
+                NoteVersion version;
+                version.note = std::move(*decoded.value);
+                version.savedAt = *savedAt;
+                version.key = NoteHistoryForm::versionKey(version.note.id, version.savedAt);
+                set.versions.append(std::move(version));
+                return true;
+            });
+        }
+    }
+    std::vector<DecodeResult<Note>> notes(size_t(noteTexts.size()));
+    const int chunks = noteTexts.size() >= 4096 ? std::max(1, QThread::idealThreadCount()) : 1;
+    runInRanges(noteTexts.size(), chunks, [&](int, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            notes[size_t(i)] = StoredForm::decodeNote(noteTexts[i].second);
     });
-    each("notes", "note", [&](simdjson::dom::element e) {
-        auto decoded = StoredForm::decodeNote(minified(e));
-        if (decoded.ok())
-            set.notes.append(std::move(*decoded.value));
-        return decoded.ok();
-    });
-    each("recentlyDeleted", "deleted note", [&](simdjson::dom::element e) {
-        auto decoded = NoteHistoryForm::decodeDeleted(minified(e));
-        if (decoded.ok())
-            set.deleted.append(std::move(*decoded.value));
-        return decoded.ok();
-    });
-    each("noteVersions", "earlier version", [&](simdjson::dom::element e) {
-        std::string_view savedAtText;
-        if (e["savedAt"].get(savedAtText) != simdjson::SUCCESS)
-            return false;
-        const std::optional<QDateTime> savedAt = NoteHistoryForm::parseTime(fromUtf8(savedAtText));
-        auto decoded = NoteHistoryForm::decodeVersion(minified(e));
-        if (!savedAt || !decoded.ok())
-            return false;
-        NoteVersion version;
-        version.note = std::move(*decoded.value);
-        version.savedAt = *savedAt;
-        version.key = NoteHistoryForm::versionKey(version.note.id, version.savedAt);
-        set.versions.append(std::move(version));
-        return true;
-    });
+    set.notes.reserve(set.notes.size() + noteTexts.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i].ok())
+            set.notes.append(std::move(*notes[i].value));
+        else
+            set.addUnreadable(QStringLiteral("%1, note %2").arg(name).arg(noteTexts[qsizetype(i)].first));
+    }
     return true;
 }
 

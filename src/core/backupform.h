@@ -56,6 +56,10 @@ bool looksLikeBackup(QByteArrayView json);
 // Reads a backup into `set`: every note, category, deleted note and version that decodes on
 // its own; each one that does not counts as unreadable ("name, note 5"). False, with nothing
 // added, when `json` is not a backup at all (not JSON, not an object, another "format").
-bool read(QByteArrayView json, const QString &name, ImportSet &set);
+// `readableAfter` bytes after the end of `json` may be read (a buffer with room for the
+// parser's look-ahead); with fewer than it needs, the bytes are copied first.
+bool read(QByteArrayView json, const QString &name, ImportSet &set, qsizetype readableAfter = 0);
+// The room read() needs after the bytes to use them where they are.
+qsizetype readAhead();
 
 } // namespace BackupForm

@@ -36,13 +36,14 @@ Kind kindOf(const QString &name)
 }
 
 // One JSON file in any of the formats read: false when it is none of them.
-bool readJson(QByteArrayView bytes, const QString &name, ImportSet &set)
+bool readJson(QByteArrayView bytes, const QString &name, ImportSet &set, qsizetype readableAfter = 0)
 {
-    return BackupForm::read(bytes, name, set) || OtherAppImport::readSimplenote(bytes, name, set)
+    return BackupForm::read(bytes, name, set, readableAfter) || OtherAppImport::readSimplenote(bytes, name, set)
         || OtherAppImport::readStandardNotes(bytes, name, set) || OtherAppImport::readKeepNote(bytes, name, set);
 }
 
-void readBytes(QByteArrayView bytes, const QString &name, const QString &folderName, Kind kind, ImportSet &set);
+void readBytes(QByteArrayView bytes, const QString &name, const QString &folderName, Kind kind, ImportSet &set,
+               qsizetype readableAfter = 0);
 
 // An archive that is no known export: its entries are read one by one, as a folder's files.
 void readArchive(QByteArrayView bytes, const QString &name, ImportSet &set)
@@ -65,11 +66,12 @@ void readArchive(QByteArrayView bytes, const QString &name, ImportSet &set)
         });
 }
 
-void readBytes(QByteArrayView bytes, const QString &name, const QString &folderName, Kind kind, ImportSet &set)
+void readBytes(QByteArrayView bytes, const QString &name, const QString &folderName, Kind kind, ImportSet &set,
+               qsizetype readableAfter)
 {
     switch (kind) {
     case Kind::Json:
-        if (!readJson(bytes, name, set))
+        if (!readJson(bytes, name, set, readableAfter))
             set.addUnreadable(name);
         break;
     case Kind::Zip:
@@ -95,13 +97,23 @@ void readFile(const QFileInfo &file, const QString &name, const QString &folderN
         set.addUnreadable(name);
         return;
     }
-    // Read no more than the limit even if the file grows meanwhile.
-    const QByteArray bytes = f.read(ImportSet::maxFileBytes + 1);
-    if (bytes.size() > ImportSet::maxFileBytes) {
+    // Read once into a buffer with room for the JSON parser's look-ahead, and no more than
+    // the limit even if the file grows meanwhile.
+    const qint64 size = f.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + BackupForm::readAhead() + 1);
+    bytes.resize(qsizetype(size) + 1);
+    const qint64 read = f.read(bytes.data(), size + 1);
+    if (read < 0) {
+        set.addUnreadable(name);
+        return;
+    }
+    if (read > size) {
         set.stop(ImportSet::Limit::FileTooLarge, name);
         return;
     }
-    readBytes(bytes, name, folderName, kindOf(file.fileName()), set);
+    bytes.resize(qsizetype(read));
+    readBytes(bytes, name, folderName, kindOf(file.fileName()), set, bytes.capacity() - bytes.size());
 }
 
 } // namespace
