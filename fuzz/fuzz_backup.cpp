@@ -3,6 +3,7 @@
 #include "fuzzsupport.h"
 
 #include "backupform.h"
+#include "storedform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_REQUIRE(again.notes.size() == set.notes.size() && again.categories.size() == set.categories.size()
                      && again.deleted.size() == set.deleted.size() && again.versions.size() == set.versions.size(),
                  "counts changed on a round trip");
+    // Compared as written: a colour's opacity is not kept, so what reads back is what writes.
     for (qsizetype i = 0; i < set.notes.size(); ++i) {
-        FUZZ_REQUIRE(again.notes[i].id == set.notes[i].id && again.notes[i].title == set.notes[i].title
-                         && again.notes[i].content == set.notes[i].content
-                         && again.notes[i].category == set.notes[i].category,
+        FUZZ_REQUIRE(StoredForm::encode(again.notes[i]) == StoredForm::encode(set.notes[i]),
                      "note %lld read back differently", qlonglong(i));
     }
     return 0;

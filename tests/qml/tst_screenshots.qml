@@ -158,6 +158,14 @@ Item {
             const suffix = data.language + "-" + data.scheme
             shoot(home, "home-" + suffix)
 
+            // The ⋯ menu with every entry and its shortcut.
+            const menu = Helpers.findAll(home, it => it.hasOwnProperty("entries") && it.hasOwnProperty("isOpen"))[0]
+            menu.clicked()
+            tryVerify(() => menu.isOpen && menu.openness === 1, 5000, "the menu opens")
+            shoot(home, "menu-" + suffix)
+            menu.clicked()
+            tryVerify(() => !menu.isOpen, 5000, "the menu closes")
+
             home.selectedCategory = Categories.work
             shoot(home, "home-filtered-" + suffix)
             home.selectedCategory = null

@@ -24,6 +24,8 @@ IconButton {
     onClicked: popup.visible ? popup.close() : popup.open()
 
     readonly property alias isOpen: popup.visible
+    // 1 once the popup has faded in.
+    readonly property alias openness: popup.opacity
 
     Popup {
         id: popup
