@@ -589,7 +589,7 @@
     </message>
     <message id="menu_restore_backup">
         <source>Restore from Backup…</source>
-        <translation>Восстановить из резервной копии…</translation>
+        <translation>Восстановить из копии…</translation>
     </message>
     <message id="export_choice_title">
         <source>Export Notes</source>
