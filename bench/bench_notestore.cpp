@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -638,6 +639,7 @@ void BM_ImportBackupIntoEmptyStore(benchmark::State &state)
 {
     const QString backup = preparedBackup(int(state.range(0)));
     int round = 0;
+    double longestStallMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = tempDir().filePath(QStringLiteral("empty-%1.sqlite3").arg(round++));
@@ -645,7 +647,19 @@ void BM_ImportBackupIntoEmptyStore(benchmark::State &state)
         auto store = std::make_unique<NoteStore>(*defaults);
         state.ResumeTiming();
         const ImportSet set = Transfer::read({ backup });
+        // The longest the event loop waits while the import is merged and saved (a large
+        // save runs on another thread while this one keeps serving events): how long the
+        // app would stop drawing.
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(2);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceLast.restart()); });
+        tick.start();
         const NoteStore::ImportOutcome outcome = store->importSet(set);
+        longest = std::max(longest, sinceLast.elapsed());
+        longestStallMs = std::max(longestStallMs, double(longest));
         if (!outcome.saved || outcome.notes != state.range(0))
             state.SkipWithError("the import did not add every note");
         state.PauseTiming();
@@ -654,6 +668,7 @@ void BM_ImportBackupIntoEmptyStore(benchmark::State &state)
         QFile::remove(path);
         state.ResumeTiming();
     }
+    state.counters["longestStallMs"] = longestStallMs;
 }
 
 // Prints what the console reporter prints, and keeps each case's median (or its only run)
