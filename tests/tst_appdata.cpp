@@ -2,6 +2,7 @@
 // Localization, and how QML engines reach it (each its own, through the AppData and
 // AppSettings singletons).
 #include "appdata.h"
+#include "backupform.h"
 #include "faultinjection.h"
 #include "localization.h"
 #include "testsupport.h"
@@ -112,6 +113,40 @@ private slots:
         QCOMPARE(first.noteStore()->noteCount(), 0);
         first.noteStore()->loadNotes();
         QCOMPARE(first.noteStore()->noteCount(), 1); // what was saved is there
+    }
+
+    // A job started as another ends (an import handed over while the daily backup ran
+    // waits for it so) runs to its own end; and an export right after start, while the list
+    // is still loading in the background, writes every note.
+    void aJobStartedAsAnotherEndsRuns()
+    {
+        {
+            NoteStore store(m_defaults->store());
+            for (int i = 0; i < 3000; ++i)
+                store.restoreNote(Note(QStringLiteral("n%1").arg(i), QString(), Category::work()), i);
+        }
+        AppData data(m_defaults->path());
+        data.noteStore()->loadNotesInBackground();
+        TransferController *transfer = data.transfer();
+        const QString exported = m_defaults->dir() + QStringLiteral("/out.json");
+        QVERIFY(transfer->exportTo(QUrl::fromLocalFile(exported)));
+        QList<TransferController::Job> ended;
+        QMetaObject::Connection next =
+            connect(transfer, &TransferController::busyChanged, transfer, [&] {
+                if (!transfer->busy() && ended.isEmpty())
+                    QVERIFY(transfer->importFrom({ QUrl::fromLocalFile(exported) }));
+            });
+        connect(transfer, &TransferController::finished, transfer,
+                [&](TransferController::Job job, const QString &, bool) { ended.append(job); });
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 60000);
+        disconnect(next);
+        QCOMPARE(ended, (QList<TransferController::Job> { TransferController::Job::Export, TransferController::Job::Import }));
+        QTRY_VERIFY(!transfer->busy());
+        ImportSet set;
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(BackupForm::read(file.readAll(), QStringLiteral("out.json"), set));
+        QCOMPARE(set.notes.size(), 3000);
     }
 
     // An engine nobody serves says so, rather than reaching some other store.

@@ -223,6 +223,27 @@ private slots:
         QCOMPARE(again.categories().size(), 5);
     }
 
+    // A note that comes back under a fresh id (its id was taken by other content) brings its
+    // earlier versions along; the note that had the id keeps its own.
+    void test_versionsFollowANoteGivenAFreshId()
+    {
+        Filled filled;
+        ImportSet set;
+        set.notes = { Note(idA, "Other text", "", Category::work()) };
+        const QDateTime savedAt(QDate(2026, 11, 1), QTime(8, 0), Qt::UTC);
+        set.versions = { NoteVersion { QString(), savedAt, Note(idA, "Older other text", "", Category::work()), true } };
+        const qsizetype before = filled.store.versionsOf(idA).size();
+        const NoteStore::ImportOutcome outcome = filled.store.importSet(set);
+        QVERIFY(outcome.saved);
+        QCOMPARE(outcome.notes, 1);
+        const QUuid fresh = filled.store.notes().last().id;
+        QVERIFY(fresh != idA);
+        QCOMPARE(filled.store.versionsOf(idA).size(), before);
+        const QList<NoteVersion> moved = filled.store.versionsOf(fresh);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved[0].note.title, QStringLiteral("Older other text"));
+    }
+
     void test_anAddedCategoryGetsTheDefaultLook()
     {
         TemporaryDefaults temp;

@@ -65,6 +65,17 @@ private slots:
         QCOMPARE(modeOf(folder + QStringLiteral("/Travel/Lisbon.md")), int(QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Travel/Lisbon (2).md")));
 
+        // A file of the user's under a note's name is left alone: the note takes the next name.
+        QVERIFY(writeFile(folder + QStringLiteral("/Work/Buy milk.md"), "my own list"));
+        QVERIFY(Transfer::writeMarkdown(folder, notes).ok);
+        QFile own(folder + QStringLiteral("/Work/Buy milk.md"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("my own list"));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Work/Buy milk (2).md")));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/Work/Buy milk (2).md")));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/Work/Buy milk.md")));
+        QVERIFY(Transfer::writeMarkdown(folder, notes).ok);
+
         // Exported again: the same names, replaced in place; a file of the user's stays.
         QVERIFY(writeFile(folder + QStringLiteral("/mine.txt"), "keep me"));
         QVERIFY(Transfer::writeMarkdown(folder, notes).ok);

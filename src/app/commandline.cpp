@@ -79,6 +79,9 @@ int importFrom(const QStringList &files)
     const QString storePath = DefaultsStore::defaultPath();
     SingleInstance instance(QFileInfo(storePath).absolutePath());
     instance.askToImport(paths);
+    // This copy answers no one while it imports: a start meanwhile is refused, not told that
+    // its files were handed over.
+    instance.setListens(false);
     switch (instance.start()) {
     case SingleInstance::Outcome::HandedOver:
         print(stdout, QStringLiteral("Handed to the running Plovi.Notes, which imports the files and shows what came "

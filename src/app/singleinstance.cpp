@@ -84,7 +84,8 @@ SingleInstance::Outcome SingleInstance::start()
         if (m_lock->tryLock(0)) {
             // Made under this process's umask; one left over from before is tightened here.
             QFile::setPermissions(lockFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-            listen();
+            if (m_listens)
+                listen();
             return Outcome::Primary;
         }
         if (m_lock->error() != QLockFile::LockFailedError) {

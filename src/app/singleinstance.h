@@ -41,6 +41,10 @@ public:
     // Takes the folder's lock or hands over to the copy that holds it. Call once, before
     // anything reads or writes the folder.
     Outcome start();
+    // Without listening, a later start finds this copy holding the lock but not answering,
+    // and is refused with a message (the command line, which runs no event loop, sets this
+    // before start()).
+    void setListens(bool listens) { m_listens = listens; }
     // What a later start asks the running copy instead of coming to the front: to import
     // these files (absolute paths). Set before start().
     void askToImport(const QStringList &paths);
@@ -70,4 +74,5 @@ private:
     QLocalServer *m_server = nullptr;
     QString m_refusal;
     QByteArray m_request;
+    bool m_listens = true;
 };

@@ -64,6 +64,8 @@ public:
     ~NoteStore() override;
 
     const QList<Note> &notes() const { return m_notes; }
+    // Every note: while a background load runs, it waits for the rest first.
+    const QList<Note> &allNotes() { return wholeList(); }
     const QList<Category> &categories() const { return m_categories; }
     int noteCount() const { return int(m_notes.size()); }
 
@@ -344,7 +346,9 @@ private:
     class CategoryMatcher;
     // Adds the deleted notes and versions of an import, queued to go with the next save;
     // returns how many deleted notes it added. undoMergeHistory() takes them out again.
-    qsizetype mergeHistory(const ImportSet &set);
+    // Versions of a note the import added under a fresh id (`renamed`: imported id to the
+    // new one) go with that note.
+    qsizetype mergeHistory(const ImportSet &set, const QHash<QUuid, QUuid> &renamed);
     // What is unsaved before an import, brought back when its save fails.
     struct SaveState
     {
@@ -356,8 +360,7 @@ private:
     SaveState saveState() const;
     // Takes the deleted notes and versions of an import out again and brings back `before`.
     void undoMergeHistory(qsizetype deletedAdded, const SaveState &before);
-    // Loads the lists when nothing has loaded them yet.
-    void loadIfNotYet();
+    bool readyForImport(const ImportSet &set);
     // Saves an import's change; on failure undoes it with `undo` and says so.
     bool commitImport(const std::function<void()> &undo);
 

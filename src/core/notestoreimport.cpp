@@ -75,7 +75,7 @@ private:
     int added_ = 0;
 };
 
-qsizetype NoteStore::mergeHistory(const ImportSet &set)
+qsizetype NoteStore::mergeHistory(const ImportSet &set, const QHash<QUuid, QUuid> &renamed)
 {
     qsizetype deletedAdded = 0;
     if (!set.deleted.isEmpty() && readRecentlyDeleted()) {
@@ -102,7 +102,8 @@ qsizetype NoteStore::mergeHistory(const ImportSet &set)
         QSet<QString> taken(stored.cbegin(), stored.cend());
         for (const DefaultsStore::Write &w : std::as_const(m_versionWrites))
             taken.insert(w.key);
-        for (const NoteVersion &v : set.versions) {
+        for (NoteVersion v : set.versions) {
+            v.note.id = renamed.value(v.note.id, v.note.id);
             const QString key = NoteHistoryForm::versionKey(v.note.id, v.savedAt);
             if (taken.contains(key))
                 continue;
@@ -132,12 +133,22 @@ void NoteStore::undoMergeHistory(qsizetype deletedAdded, const SaveState &before
     m_deletedList.unsaved = before.deletedUnsaved;
 }
 
-void NoteStore::loadIfNotYet()
+// Reads what an import builds on before anything changes, so that a failed save can take the
+// import back out exactly: the lists if nothing loaded them yet, a list that could not be read
+// at all so far, and Recently Deleted when the import brings deleted notes. False when one of
+// them cannot be read now (the import is then refused, changing nothing).
+bool NoteStore::readyForImport(const ImportSet &set)
 {
     if (!m_notesLoaded)
         loadNotes();
     if (!m_categoriesLoaded)
         loadCategories();
+    wholeList();
+    if (m_notesList.unread && !catchUpUnreadNotes())
+        return false;
+    if (m_categoriesList.unread && !catchUpUnreadCategories())
+        return false;
+    return set.deleted.isEmpty() || readRecentlyDeleted();
 }
 
 bool NoteStore::commitImport(const std::function<void()> &undo)
@@ -156,7 +167,11 @@ bool NoteStore::commitImport(const std::function<void()> &undo)
 
 NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 {
-    loadIfNotYet();
+    if (!readyForImport(set)) {
+        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
+        updateStorageStatus();
+        return ImportOutcome { false, 0, 0, 0 };
+    }
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     // What to bring back if the transaction does not commit.
@@ -168,6 +183,8 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
     for (const Category &c : set.categories)
         matcher.resolve(c);
     QHash<QUuid, qsizetype> byId;
+    // Imported ids that were already taken, and the fresh ids their notes got.
+    QHash<QUuid, QUuid> renamed;
     byId.reserve(notes.size() + set.notes.size());
     for (qsizetype i = 0; i < notes.size(); ++i)
         byId.insert(notes[i].id, i);
@@ -182,8 +199,10 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
                     ++outcome.alreadyThere;
                     continue;
                 }
-                // Same id, other content: both are kept.
+                // Same id, other content: both are kept, and the import's earlier versions of
+                // it go with the note it brings.
                 note.id = QUuid();
+                renamed.insert(imported.id, QUuid());
             }
         }
         if (note.id.isNull()) {
@@ -191,6 +210,8 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
                 note.id = QUuid::createUuid();
             while (byId.contains(note.id));
         }
+        if (auto it = renamed.find(imported.id); it != renamed.end() && it->isNull())
+            *it = note.id;
         byId.insert(note.id, notes.size());
         notes.append(std::move(note));
     }
@@ -208,7 +229,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
         m_categoriesList.unsaved = true;
         emit categoriesChanged();
     }
-    const qsizetype deletedAdded = mergeHistory(set);
+    const qsizetype deletedAdded = mergeHistory(set, renamed);
     if (outcome.notes == 0 && outcome.categories == 0 && deletedAdded == 0
         && m_versionWrites.size() == saveState.versionWrites)
         return outcome;
@@ -243,7 +264,11 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 
 NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
 {
-    loadIfNotYet();
+    if (!readyForImport(set)) {
+        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
+        updateStorageStatus();
+        return ImportOutcome { false, 0, 0, 0 };
+    }
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     QList<Note> notesBefore = notes;
@@ -275,7 +300,7 @@ NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
     emit notesChanged();
     m_categoriesList.unsaved = true;
     emit categoriesChanged();
-    const qsizetype deletedAdded = mergeHistory(set);
+    const qsizetype deletedAdded = mergeHistory(set, {});
 
     outcome.saved = commitImport([&] {
         notes = std::move(notesBefore);

@@ -116,6 +116,36 @@ void readFile(const QFileInfo &file, const QString &name, const QString &folderN
     readBytes(bytes, name, folderName, kindOf(file.fileName()), set, bytes.capacity() - bytes.size());
 }
 
+// `path`, unless a file there is not the export of `note` (its front matter names another id,
+// or none): then the first free "name (n).md" beside it, within the length of a name.
+QString freeNameFor(const QString &path, const Note &note)
+{
+    const auto isOurs = [&](const QString &candidate) {
+        QFile existing(candidate);
+        if (!existing.exists())
+            return true;
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        // The id is on the front matter's first lines.
+        const QByteArray head = existing.read(4096);
+        return !note.id.isNull() && head.startsWith("---")
+            && head.contains(QByteArray("id: ") + StoredForm::uuidText(note.id));
+    };
+    if (isOurs(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = QStringLiteral(".md");
+    QString base = info.fileName().chopped(suffix.size());
+    for (int n = 2;; ++n) {
+        const QString tail = QStringLiteral(" (%1)").arg(n) + suffix;
+        while (!base.isEmpty() && (base + tail).toUtf8().size() > 200)
+            base.chop(base.back().isLowSurrogate() && base.size() > 1 ? 2 : 1);
+        const QString candidate = info.dir().filePath(base + tail);
+        if (!QFileInfo::exists(candidate) || isOurs(candidate))
+            return candidate;
+    }
+}
+
 } // namespace
 
 ImportSet read(const QStringList &paths, const Progress &progress, bool *cancelled)
@@ -244,9 +274,11 @@ Written writeMarkdown(const QString &folder, const QList<Note> &notes, const Pro
         if ((i + 1) % 64 == 0 || i + 1 == notes.size())
             progress(i + 1, notes.size());
     }
-    // Into place: one rename per file, replacing an earlier export's file of the same name.
+    // Into place: one rename per file, replacing an earlier export's file of the same note;
+    // a file of the same name that is not one (the user's own) stays, and the note takes the
+    // next free name.
     for (qsizetype i = 0; i < notes.size(); ++i) {
-        const QString to = target.filePath(names[i]);
+        const QString to = freeNameFor(target.filePath(names[i]), notes[i]);
         const QString from = staging.filePath(names[i]);
         if (!QDir().mkpath(QFileInfo(to).path())) {
             result.error = QStringLiteral("cannot make the folder %1").arg(QFileInfo(to).path());

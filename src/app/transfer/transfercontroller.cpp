@@ -111,9 +111,11 @@ void TransferController::run(Job job, std::function<void()> work, std::function<
     m_thread.reset(QThread::create(std::move(work)));
     connect(m_thread.get(), &QThread::finished, this, [this, done = std::move(done)] {
         m_progressTimer.stop();
-        m_thread->wait();
+        // Taken out first: what `done` sets off (a job waiting for this one) may start the next.
+        std::unique_ptr<QThread> thread = std::move(m_thread);
+        thread->wait();
+        thread.release()->deleteLater();
         done();
-        m_thread.reset();
     }, Qt::QueuedConnection);
     m_thread->start(QThread::LowPriority);
 }
@@ -140,7 +142,8 @@ BackupForm::Backup TransferController::snapshot() const
 {
     NoteStore &store = *m_app.noteStore();
     // The lists are shared, not copied: a later change copies them on write.
-    return BackupForm::Backup { store.categories(), store.notes(), store.recentlyDeleted(), {},
+    // The whole list, also while a background load is still bringing it in.
+    return BackupForm::Backup { store.categories(), store.allNotes(), store.recentlyDeleted(), {},
                                 QDateTime::currentDateTimeUtc() };
 }
 
@@ -185,7 +188,7 @@ bool TransferController::importFrom(const QList<QUrl> &sources)
     run(Job::Import,
         [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
         [=, this] {
-            if (*cancelled) {
+            if (*cancelled || m_cancel) {
                 end(Job::Import, localized("import_cancelled"), false);
                 return;
             }
@@ -224,10 +227,10 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
             QDir().mkpath(folder);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             current->versions = Transfer::readVersions(storePath);
-            *before = Transfer::writeBackup(beforeFile, *current);
+            *before = Transfer::writeBackup(beforeFile, *current, progress);
         },
         [=, this] {
-            if (*cancelled) {
+            if (*cancelled || m_cancel) {
                 end(Job::Restore, localized("import_cancelled"), false);
                 return;
             }
