@@ -144,11 +144,14 @@ bool NoteStore::readyForImport(const ImportSet &set)
     if (!m_categoriesLoaded)
         loadCategories();
     wholeList();
-    if (m_notesList.unread && !catchUpUnreadNotes())
-        return false;
-    if (m_categoriesList.unread && !catchUpUnreadCategories())
-        return false;
-    return set.deleted.isEmpty() || readRecentlyDeleted();
+    const bool ready = (!m_notesList.unread || catchUpUnreadNotes())
+        && (!m_categoriesList.unread || catchUpUnreadCategories())
+        && (set.deleted.isEmpty() || readRecentlyDeleted());
+    if (!ready) {
+        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
+        updateStorageStatus();
+    }
+    return ready;
 }
 
 bool NoteStore::commitImport(const std::function<void()> &undo)
@@ -167,11 +170,8 @@ bool NoteStore::commitImport(const std::function<void()> &undo)
 
 NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 {
-    if (!readyForImport(set)) {
-        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
-        updateStorageStatus();
+    if (!readyForImport(set))
         return ImportOutcome { false, 0, 0, 0 };
-    }
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     // What to bring back if the transaction does not commit.
@@ -264,11 +264,8 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 
 NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
 {
-    if (!readyForImport(set)) {
-        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
-        updateStorageStatus();
+    if (!readyForImport(set))
         return ImportOutcome { false, 0, 0, 0 };
-    }
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
     QList<Note> notesBefore = notes;
