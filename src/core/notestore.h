@@ -205,6 +205,23 @@ public:
     // The default icon and colour of a category an import adds without them.
     static constexpr const char *importedCategoryIcon = "folder.fill";
 
+    // Custom categories can be changed and removed. Every note of the category changes with
+    // it, in the transaction that changes the list; a save that does not commit takes the
+    // change back (NotSaved). The built-in categories have no id here and are never changed.
+    enum class CategoryChange { Done, NotFound, EmptyName, DuplicateName, NotSaved };
+    Q_ENUM(CategoryChange)
+    // Renames, re-icons and recolours the custom category with this id. Two custom
+    // categories never share a name, compared with case and canonical equivalence folded.
+    Q_INVOKABLE CategoryChange updateCategory(const QUuid &id, const QString &name, const QString &icon,
+                                              const QColor &color);
+    // Removes the custom category with this id; its notes go to `moveTo` (Other when that is
+    // not a category of the list, or is the one removed).
+    Q_INVOKABLE CategoryChange deleteCategory(const QUuid &id, const Category &moveTo = Category::other());
+    // How many notes are in the custom category with this id.
+    Q_INVOKABLE int notesInCategory(const QUuid &id);
+    // Whether a custom category other than `except` has this name (folded as above).
+    Q_INVOKABLE bool isCategoryNameTaken(const QString &name, const QUuid &except = QUuid()) const;
+
     // The key that kept the last unreadable stored value, if this store made one.
     QString lastBackupKey() const { return m_lastBackupKey; }
 
@@ -361,8 +378,13 @@ private:
     // Takes the deleted notes and versions of an import out again and brings back `before`.
     void undoMergeHistory(qsizetype deletedAdded, const SaveState &before);
     bool readyForImport(const ImportSet &set);
+    // The position in the list of the custom category with this id, or -1.
+    int categoryIndex(const QUuid &id) const;
+    // Puts `replacement` in place of the custom category with this id (removes it when
+    // none), moving its notes to `notesGoTo`, in one transaction.
+    CategoryChange replaceCategory(const QUuid &id, const std::optional<Category> &replacement, const Category &notesGoTo);
     // Saves an import's change; on failure undoes it with `undo` and says so.
-    bool commitImport(const std::function<void()> &undo);
+    bool commitWithCategories(const std::function<void()> &undo);
 
     DefaultsStore &m_defaults;
     HandledCopies m_handled;

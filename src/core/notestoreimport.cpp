@@ -154,14 +154,14 @@ bool NoteStore::readyForImport(const ImportSet &set)
     return ready;
 }
 
-bool NoteStore::commitImport(const std::function<void()> &undo)
+bool NoteStore::commitWithCategories(const std::function<void()> &undo)
 {
     m_categoriesWithNotes = true;
     m_notesList.unsaved = true;
     const bool ok = writeNotes();
     m_categoriesWithNotes = false;
     if (!ok) {
-        qCWarning(lcNoteStore, "an import could not be saved; nothing of it is kept");
+        qCWarning(lcNoteStore, "a change to the notes and categories could not be saved; it was taken back");
         undo();
     }
     updateStorageStatus();
@@ -234,7 +234,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
         && m_versionWrites.size() == saveState.versionWrites)
         return outcome;
 
-    outcome.saved = commitImport([&] {
+    outcome.saved = commitWithCategories([&] {
         if (outcome.notes > 0) {
             QList<int> positions;
             for (qsizetype i = notesBefore; i < notes.size(); ++i)
@@ -299,7 +299,7 @@ NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
     emit categoriesChanged();
     const qsizetype deletedAdded = mergeHistory(set, {});
 
-    outcome.saved = commitImport([&] {
+    outcome.saved = commitWithCategories([&] {
         notes = std::move(notesBefore);
         m_index.reset(QList<SearchIndex::Entry>(notes.size()));
         m_parts = partsBefore;
