@@ -17,6 +17,10 @@ AppSettings::AppSettings(DefaultsStore &defaults, DesktopSettings *desktop, QObj
 {
     if (m_desktop) {
         connect(m_desktop, &DesktopSettings::textScaleChanged, this, &AppSettings::textScaleChanged);
+        connect(m_desktop, &DesktopSettings::colorSchemeChanged, this, [this] {
+            if (appearance() == QLatin1String("system"))
+                emit appearanceChanged();
+        });
         connect(m_desktop, &DesktopSettings::highContrastChanged, this, [this] {
             if (increaseContrastFollowsDesktop())
                 emit increaseContrastChanged();
@@ -34,6 +38,8 @@ AppSettings::AppSettings(DefaultsStore &defaults, DesktopSettings *desktop, QObj
             emit textScaleChanged();
         } else if (key == QLatin1String(increaseContrastKey)) {
             emit increaseContrastChanged();
+        } else if (key == QLatin1String(appearanceKey)) {
+            emit appearanceChanged();
         }
     });
 }
@@ -132,4 +138,43 @@ bool AppSettings::increaseContrastFollowsDesktop() const
 void AppSettings::followDesktopContrast()
 {
     m_defaults.write({ DefaultsStore::Write::removal(QString::fromLatin1(increaseContrastKey)) });
+}
+
+namespace {
+bool isAppearance(const QString &text)
+{
+    return text == QLatin1String("system") || text == QLatin1String("light") || text == QLatin1String("dark");
+}
+} // namespace
+
+QString AppSettings::appearance() const
+{
+    const QString stored = m_defaults.text(QString::fromLatin1(appearanceKey)).value_or(QString());
+    return isAppearance(stored) ? stored : QStringLiteral("system");
+}
+
+void AppSettings::setAppearance(const QString &appearance)
+{
+    if (!isAppearance(appearance)) {
+        qCWarning(lcSettings, "\"%s\" is not an appearance (system, light or dark): it stays \"%s\"",
+                  qPrintable(appearance), qPrintable(this->appearance()));
+        return;
+    }
+    m_defaults.setText(QString::fromLatin1(appearanceKey), appearance);
+}
+
+QString AppSettings::scheme() const
+{
+    const QString chosen = appearance();
+    if (chosen != QLatin1String("system"))
+        return chosen;
+    switch (m_desktop ? m_desktop->colorScheme() : DesktopSettings::ColorScheme::NoPreference) {
+    case DesktopSettings::ColorScheme::Dark:
+        return QStringLiteral("dark");
+    case DesktopSettings::ColorScheme::Light:
+        return QStringLiteral("light");
+    case DesktopSettings::ColorScheme::NoPreference:
+        break;
+    }
+    return QString();
 }

@@ -29,12 +29,19 @@ class AppSettings : public QObject
     // setting); writing it stores a choice, followDesktopContrast() drops it.
     Q_PROPERTY(bool increaseContrast READ increaseContrast WRITE setIncreaseContrast NOTIFY increaseContrastChanged)
     Q_PROPERTY(bool increaseContrastFollowsDesktop READ increaseContrastFollowsDesktop NOTIFY increaseContrastChanged)
+    // The look chosen: "system", "light" or "dark".
+    Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    // The scheme to draw in: "light" or "dark" as chosen, or as the desktop's colour-scheme
+    // setting says while "system" is chosen; empty when the desktop says nothing (then the
+    // platform's palette decides).
+    Q_PROPERTY(QString scheme READ scheme NOTIFY appearanceChanged)
 
 public:
     static constexpr const char *languageKey = "selectedLanguage";
     static constexpr const char *firstLaunchKey = "isFirstLaunch";
     static constexpr const char *textSizeKey = "textSize";
     static constexpr const char *increaseContrastKey = "increaseContrast";
+    static constexpr const char *appearanceKey = "appearance";
     // The stored text size that follows the desktop's font size as it is.
     static constexpr const char *defaultTextSize = "default";
     // The percentages a text size choice can take.
@@ -74,7 +81,13 @@ public:
     // Drops the stored choice: the desktop's high-contrast setting is followed again.
     Q_INVOKABLE void followDesktopContrast();
 
+    // The stored choice; "system" while absent or unreadable.
+    QString appearance() const;
+    void setAppearance(const QString &appearance);
+    QString scheme() const;
+
 signals:
+    void appearanceChanged();
     void isFirstLaunchChanged();
     // Sent after Localization has taken the new language.
     void selectedLanguageChanged();

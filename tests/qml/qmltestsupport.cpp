@@ -63,7 +63,16 @@ void TestSupport::setDesktop(double fontPoints, bool highContrast)
 {
     auto desktop = std::make_unique<FakeDesktop>(fontPoints > 0 ? std::optional<qreal>(fontPoints) : std::nullopt);
     desktop->setContrast(highContrast ? 1 : 0);
+    m_desktop = desktop.get();
     appData().desktop().setSource(std::move(desktop));
+}
+
+void TestSupport::setDesktopScheme(int scheme)
+{
+    if (!m_desktop)
+        setDesktop(0, false);
+    m_desktop->setSetting(QString::fromLatin1(DesktopSettings::appearanceNamespace),
+                              QString::fromLatin1(DesktopSettings::colorSchemeKey), QVariant(uint(scheme)));
 }
 
 void TestSupport::setLanguage(const QString &code)

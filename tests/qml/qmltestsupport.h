@@ -45,6 +45,8 @@ public:
     // Makes the desktop one with a default font of `fontPoints` (none when 0) that asks for
     // high contrast or not; resetDefaults() puts back one with neither.
     Q_INVOKABLE void setDesktop(double fontPoints, bool highContrast);
+    // The desktop's colour-scheme setting: 0 no preference, 1 dark, 2 light (as the portal's).
+    Q_INVOKABLE void setDesktopScheme(int scheme);
     // Stores `code` as the language and redraws every looked-up text.
     Q_INVOKABLE void setLanguage(const QString &code);
     // The Boolean stored under `key`, or undefined.
@@ -97,6 +99,8 @@ private:
     AppData &appData() const;
 
     QPointer<QQmlEngine> m_engine;
+    // The stand-in desktop that setDesktop() gave the app's data (owned there).
+    class FakeDesktop *m_desktop = nullptr;
     // The stores newStore() made since the last resetDefaults().
     std::vector<std::unique_ptr<NoteStore>> m_stores;
     // The time the clocks set by setClock() tell; shared, so advanceClock() moves them all.

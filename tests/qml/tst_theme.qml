@@ -11,6 +11,8 @@ TestCase {
         Theme.forcedScheme = ""
         AppSettings.followDesktopContrast()
         AppSettings.textSize = "default"
+        AppSettings.appearance = "system"
+        TestSupport.setDesktopScheme(0)
         TestSupport.setDesktop(0, false)
     }
 
@@ -169,6 +171,30 @@ TestCase {
 
     // The text styles scale together with the desktop's font (against the usual 10 pt) and
     // the stored text size; a card's title and its height follow.
+    // Light and Dark override the desktop; System follows its colour-scheme setting while
+    // the app runs, and the platform palette when it says nothing.
+    function test_appearance_data() {
+        return [
+            { tag: "system, desktop dark", appearance: "system", desktop: 1, dark: true },
+            { tag: "system, desktop light", appearance: "system", desktop: 2, dark: false },
+            { tag: "light over a dark desktop", appearance: "light", desktop: 1, dark: false },
+            { tag: "dark over a light desktop", appearance: "dark", desktop: 2, dark: true },
+        ]
+    }
+
+    function test_appearance(data) {
+        Theme.forcedScheme = ""
+        AppSettings.appearance = data.appearance
+        TestSupport.setDesktopScheme(data.desktop)
+        compare(AppSettings.appearance, data.appearance)
+        tryCompare(Theme, "dark", data.dark)
+        compare(Theme.systemBackground, data.dark ? "#000000" : "#ffffff")
+        // The desktop switching while the app runs moves System only.
+        TestSupport.setDesktopScheme(data.desktop === 1 ? 2 : 1)
+        tryCompare(Theme, "dark", data.appearance === "system" ? !data.dark : data.dark)
+        TestSupport.setDesktopScheme(0)
+    }
+
     function test_textSize_data() {
         return [
             { tag: "normal", points: 0, size: "default", scale: 1 },

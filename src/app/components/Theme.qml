@@ -10,10 +10,12 @@ import Plovi
 QtObject {
     id: theme
 
-    // "light" or "dark" to force one; empty follows the system (a dark window colour).
+    // "light" or "dark" to force one (screenshots); empty draws in the scheme the settings
+    // give (the one chosen, or the desktop's), else the platform palette's.
     property string forcedScheme: ""
     readonly property bool dark: forcedScheme !== "" ? forcedScheme === "dark"
-                                                     : systemPalette.window.hslLightness < 0.5
+                                 : AppSettings.scheme !== "" ? AppSettings.scheme === "dark"
+                                 : systemPalette.window.hslLightness < 0.5
     readonly property SystemPalette systemPalette: SystemPalette {}
 
     // Standard colours.
