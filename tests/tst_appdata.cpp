@@ -3,12 +3,14 @@
 // AppSettings singletons).
 #include "appdata.h"
 #include "backupform.h"
+#include "transfer.h"
 #include "faultinjection.h"
 #include "localization.h"
 #include "testsupport.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -147,6 +149,53 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(BackupForm::read(file.readAll(), QStringLiteral("out.json"), set));
         QCOMPARE(set.notes.size(), 3000);
+    }
+
+    // The backup settings: stored under keys of their own, checked, and followed by the
+    // backups (their folder, how many are kept, whether the daily one is written).
+    void backupSettings()
+    {
+        AppData data(m_defaults->path());
+        AppSettings &settings = *data.settings();
+        TransferController &transfer = *data.transfer();
+        QVERIFY(settings.automaticBackups());
+        QCOMPARE(settings.backupFolder(), QString());
+        QCOMPARE(settings.backupsKept(), 7);
+        QCOMPARE(transfer.backupFolder(), m_defaults->dir() + QStringLiteral("/backups"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not an absolute folder"));
+        settings.setBackupFolder(QStringLiteral("relative/place"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("backups cannot be kept"));
+        settings.setBackupsKept(0);
+        QCOMPARE(settings.backupFolder(), QString());
+        QCOMPARE(settings.backupsKept(), 7);
+
+        const QString folder = m_defaults->dir() + QStringLiteral("/elsewhere");
+        QSignalSpy moved(&transfer, &TransferController::backupFolderChanged);
+        settings.setBackupFolder(folder + QStringLiteral("/"));
+        settings.setBackupsKept(2);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(transfer.backupFolder(), folder);
+        QCOMPARE(m_defaults->store().text(QStringLiteral("backupsKept")), std::optional<QString>(QStringLiteral("2")));
+        QVERIFY(QDir().mkpath(folder));
+        for (int day = 1; day <= 3; ++day)
+            QVERIFY(QFile(folder + QStringLiteral("/") + Transfer::backupFileName(QDateTime(QDate(2026, 1, day), QTime(9, 0), Qt::UTC)))
+                        .open(QIODevice::WriteOnly));
+        QVERIFY(transfer.backUpNow());
+        QTRY_VERIFY(!transfer.busy());
+        QCOMPARE(Transfer::backupsIn(folder).size(), 2);
+        QVERIFY(transfer.lastBackup().secsTo(QDateTime::currentDateTimeUtc()) < 3600);
+
+        // Off: starting the daily backups writes none, even with none today.
+        settings.setAutomaticBackups(false);
+        settings.setBackupFolder(folder + QStringLiteral("/off"));
+        transfer.startAutomaticBackups();
+        QCoreApplication::processEvents();
+        QVERIFY(!transfer.busy());
+        QVERIFY(Transfer::backupsIn(folder + QStringLiteral("/off")).isEmpty());
+        // On again: the day's backup is due and written.
+        settings.setAutomaticBackups(true);
+        QTRY_COMPARE(Transfer::backupsIn(folder + QStringLiteral("/off")).size(), 1);
     }
 
     // An engine nobody serves says so, rather than reaching some other store.

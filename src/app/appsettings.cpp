@@ -1,5 +1,7 @@
 #include "appsettings.h"
 
+#include <QDir>
+
 #include "appdata.h"
 #include "defaultsstore.h"
 #include "desktopsettings.h"
@@ -40,6 +42,9 @@ AppSettings::AppSettings(DefaultsStore &defaults, DesktopSettings *desktop, QObj
             emit increaseContrastChanged();
         } else if (key == QLatin1String(appearanceKey)) {
             emit appearanceChanged();
+        } else if (key == QLatin1String(automaticBackupsKey) || key == QLatin1String(backupFolderKey)
+                   || key == QLatin1String(backupsKeptKey)) {
+            emit backupsChanged();
         }
     });
 }
@@ -177,4 +182,45 @@ QString AppSettings::scheme() const
         break;
     }
     return QString();
+}
+
+bool AppSettings::automaticBackups() const
+{
+    return m_defaults.boolean(QString::fromLatin1(automaticBackupsKey)).value_or(true);
+}
+
+void AppSettings::setAutomaticBackups(bool on)
+{
+    m_defaults.setBool(QString::fromLatin1(automaticBackupsKey), on);
+}
+
+QString AppSettings::backupFolder() const
+{
+    const QString folder = m_defaults.text(QString::fromLatin1(backupFolderKey)).value_or(QString());
+    return QDir::isAbsolutePath(folder) ? QDir::cleanPath(folder) : QString();
+}
+
+void AppSettings::setBackupFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && !QDir::isAbsolutePath(folder)) {
+        qCWarning(lcSettings, "\"%s\" is not an absolute folder: the backups stay where they are", qPrintable(folder));
+        return;
+    }
+    m_defaults.setText(QString::fromLatin1(backupFolderKey), folder.isEmpty() ? QString() : QDir::cleanPath(folder));
+}
+
+int AppSettings::backupsKept() const
+{
+    bool ok = false;
+    const int count = m_defaults.text(QString::fromLatin1(backupsKeptKey)).value_or(QString()).toInt(&ok);
+    return ok && count >= 1 && count <= maximumBackupsKept ? count : defaultBackupsKept;
+}
+
+void AppSettings::setBackupsKept(int count)
+{
+    if (count < 1 || count > maximumBackupsKept) {
+        qCWarning(lcSettings, "%d backups cannot be kept (1 to %d): %d stay", count, maximumBackupsKept, backupsKept());
+        return;
+    }
+    m_defaults.setText(QString::fromLatin1(backupsKeptKey), QString::number(count));
 }

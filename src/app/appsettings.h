@@ -29,6 +29,11 @@ class AppSettings : public QObject
     // setting); writing it stores a choice, followDesktopContrast() drops it.
     Q_PROPERTY(bool increaseContrast READ increaseContrast WRITE setIncreaseContrast NOTIFY increaseContrastChanged)
     Q_PROPERTY(bool increaseContrastFollowsDesktop READ increaseContrastFollowsDesktop NOTIFY increaseContrastChanged)
+    // The automatic backups: on or off (on while nothing is stored), their folder (empty: the
+    // "backups" folder beside the data file) and how many are kept (7 while nothing is stored).
+    Q_PROPERTY(bool automaticBackups READ automaticBackups WRITE setAutomaticBackups NOTIFY backupsChanged)
+    Q_PROPERTY(QString backupFolder READ backupFolder WRITE setBackupFolder NOTIFY backupsChanged)
+    Q_PROPERTY(int backupsKept READ backupsKept WRITE setBackupsKept NOTIFY backupsChanged)
     // The look chosen: "system", "light" or "dark".
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     // The scheme to draw in: "light" or "dark" as chosen, or as the desktop's colour-scheme
@@ -42,6 +47,11 @@ public:
     static constexpr const char *textSizeKey = "textSize";
     static constexpr const char *increaseContrastKey = "increaseContrast";
     static constexpr const char *appearanceKey = "appearance";
+    static constexpr const char *automaticBackupsKey = "automaticBackups";
+    static constexpr const char *backupFolderKey = "backupFolder";
+    static constexpr const char *backupsKeptKey = "backupsKept";
+    static constexpr int defaultBackupsKept = 7;
+    static constexpr int maximumBackupsKept = 100;
     // The stored text size that follows the desktop's font size as it is.
     static constexpr const char *defaultTextSize = "default";
     // The percentages a text size choice can take.
@@ -86,8 +96,18 @@ public:
     void setAppearance(const QString &appearance);
     QString scheme() const;
 
+    bool automaticBackups() const;
+    void setAutomaticBackups(bool on);
+    QString backupFolder() const;
+    // An absolute folder, or empty for the default one.
+    void setBackupFolder(const QString &folder);
+    // 1 to maximumBackupsKept; a stored text that is no such number counts as the default.
+    int backupsKept() const;
+    void setBackupsKept(int count);
+
 signals:
     void appearanceChanged();
+    void backupsChanged();
     void isFirstLaunchChanged();
     // Sent after Localization has taken the new language.
     void selectedLanguageChanged();

@@ -28,6 +28,18 @@ QString localPath(const QUrl &url)
 
 constexpr qint64 day = 24 * 60 * 60;
 
+// Makes `folder` if missing, readable by its owner only; a folder that is there already (one
+// the user chose) keeps its own permissions.
+bool makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
 } // namespace
 
 TransferController::TransferController(AppData &app, QObject *parent) : QObject(parent), m_app(app)
@@ -43,12 +55,35 @@ TransferController::TransferController(AppData &app, QObject *parent) : QObject(
     });
     // Checked every hour, so that a day's backup is not missed across a suspend.
     m_backupTimer.setInterval(60 * 60 * 1000);
-    connect(&m_backupTimer, &QTimer::timeout, this, [this] {
-        if (!busy() && (!m_lastBackup.isValid() || m_lastBackup.secsTo(QDateTime::currentDateTimeUtc()) >= day))
-            backUpNow();
+    connect(&m_backupTimer, &QTimer::timeout, this, &TransferController::backUpIfDue);
+    findLastBackup();
+    // A folder chosen in the settings has backups of its own (or none yet); backups turned on
+    // start where they are due.
+    connect(m_app.settings(), &AppSettings::backupsChanged, this, [this] {
+        const QDateTime before = m_lastBackup;
+        if (m_folderSeen != backupFolder()) {
+            findLastBackup();
+            emit backupFolderChanged();
+            if (m_lastBackup != before)
+                emit lastBackupChanged();
+        }
+        if (m_backupTimer.isActive())
+            backUpIfDue();
     });
-    if (const auto last = Transfer::lastBackupTime(backupFolder()))
-        m_lastBackup = *last;
+}
+
+void TransferController::findLastBackup()
+{
+    m_folderSeen = backupFolder();
+    const auto last = Transfer::lastBackupTime(m_folderSeen);
+    m_lastBackup = last ? *last : QDateTime();
+}
+
+void TransferController::backUpIfDue()
+{
+    if (m_app.settings()->automaticBackups() && !busy()
+        && (!m_lastBackup.isValid() || m_lastBackup.secsTo(QDateTime::currentDateTimeUtc()) >= day))
+        backUpNow();
 }
 
 TransferController::~TransferController()
@@ -59,6 +94,9 @@ TransferController::~TransferController()
 
 QString TransferController::backupFolder() const
 {
+    const QString chosen = m_app.settings()->backupFolder();
+    if (!chosen.isEmpty())
+        return chosen;
     return QFileInfo(m_app.defaults().path()).dir().filePath(QStringLiteral("backups"));
 }
 
@@ -224,8 +262,7 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
             if (*cancelled || !current)
                 return;
             // Everything that is about to be replaced is kept first.
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            makePrivateFolder(folder);
             current->versions = Transfer::readVersions(storePath);
             *before = Transfer::writeBackup(beforeFile, *current, progress);
         },
@@ -263,18 +300,18 @@ bool TransferController::backUpNow()
     auto written = std::make_shared<Transfer::Written>();
     const QString storePath = m_app.defaults().path();
     const QString folder = backupFolder();
+    const int kept = m_app.settings()->backupsKept();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     run(Job::Backup,
         [=, this] {
-            if (!QDir().mkpath(folder)) {
+            if (!makePrivateFolder(folder)) {
                 written->error = QStringLiteral("cannot make the folder");
                 return;
             }
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             content->versions = Transfer::readVersions(storePath);
             *written = Transfer::writeBackup(QDir(folder).filePath(Transfer::backupFileName(now)), *content);
             if (written->ok)
-                Transfer::pruneBackups(folder, backupsKept);
+                Transfer::pruneBackups(folder, kept);
         },
         [=, this] {
             if (!written->ok) {
@@ -293,11 +330,7 @@ void TransferController::startAutomaticBackups()
     if (m_backupTimer.isActive())
         return;
     m_backupTimer.start();
-    if (!m_lastBackup.isValid() || m_lastBackup.secsTo(QDateTime::currentDateTimeUtc()) >= day)
-        QTimer::singleShot(0, this, [this] {
-            if (!busy())
-                backUpNow();
-        });
+    QTimer::singleShot(0, this, &TransferController::backUpIfDue);
 }
 
 bool TransferController::canImport(const QList<QUrl> &urls) const

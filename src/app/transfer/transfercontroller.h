@@ -19,8 +19,8 @@ class AppData;
 // Runs the app's imports, exports and backups: reading and writing files on another thread
 // with progress and Cancel, then merging an import into the note store on this one, and
 // telling QML what came of it in the user's language. Also writes the automatic backups:
-// one a day while the app runs (at start when the newest is older than a day), the newest
-// `backupsKept` kept, in backupFolder.
+// one a day while the app runs (at start when the newest is older than a day), while the
+// settings have them on, the number the settings say kept, in backupFolder.
 class TransferController : public QObject
 {
     Q_OBJECT
@@ -32,7 +32,9 @@ class TransferController : public QObject
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     // False once an import is being saved: from then on it lands whole or not at all.
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY canCancelChanged)
-    Q_PROPERTY(QString backupFolder READ backupFolder CONSTANT)
+    // Where the automatic backups go: the folder chosen in the settings, else "backups" beside
+    // the data file.
+    Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
     Q_PROPERTY(QDateTime lastBackup READ lastBackup NOTIFY lastBackupChanged)
     // Where the file dialogs of an export start: the user's documents folder (home when
     // the desktop names none).
@@ -41,7 +43,6 @@ class TransferController : public QObject
 public:
     enum class Job { None, Import, Export, Restore, Backup };
     Q_ENUM(Job)
-    static constexpr int backupsKept = 7;
 
     explicit TransferController(AppData &app, QObject *parent = nullptr);
     ~TransferController() override;
@@ -80,6 +81,7 @@ signals:
     void progressChanged();
     void canCancelChanged();
     void lastBackupChanged();
+    void backupFolderChanged();
     // A job ended: what to tell the user, and whether it did what was asked.
     void finished(Job job, const QString &message, bool ok);
 
@@ -90,6 +92,10 @@ private:
     void setCanCancel(bool can);
     void end(Job job, const QString &message, bool ok);
     BackupForm::Backup snapshot() const;
+    // The newest backup in the backup folder, read again when the folder changes.
+    void findLastBackup();
+    // Writes the day's backup when backups are on and the newest is a day old.
+    void backUpIfDue();
     Transfer::Progress progressFor();
 
     AppData &m_app;
@@ -103,4 +109,5 @@ private:
     QTimer m_progressTimer;
     QTimer m_backupTimer;
     QDateTime m_lastBackup;
+    QString m_folderSeen;
 };
