@@ -377,7 +377,7 @@ private:
     SaveState saveState() const;
     // Takes the deleted notes and versions of an import out again and brings back `before`.
     void undoMergeHistory(qsizetype deletedAdded, const SaveState &before);
-    bool readyForImport(const ImportSet &set);
+    bool readyToChangeLists(bool withDeleted);
     // The position in the list of the custom category with this id, or -1.
     int categoryIndex(const QUuid &id) const;
     // Puts `replacement` in place of the custom category with this id (removes it when

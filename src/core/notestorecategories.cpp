@@ -43,16 +43,12 @@ int NoteStore::notesInCategory(const QUuid &id)
 NoteStore::CategoryChange NoteStore::replaceCategory(const QUuid &id, const std::optional<Category> &replacement,
                                                      const Category &notesGoTo)
 {
+    if (!readyToChangeLists(false))
+        return CategoryChange::NotSaved;
     QList<Note> &notes = wholeList();
     const int index = categoryIndex(id);
     if (index < 0)
         return CategoryChange::NotFound;
-    if (!m_categoriesLoaded)
-        loadCategories();
-    if (m_categoriesList.unread && !catchUpUnreadCategories())
-        return CategoryChange::NotSaved;
-    if (m_notesList.unread && !catchUpUnreadNotes())
-        return CategoryChange::NotSaved;
 
     const QList<Category> categoriesBefore = m_categories;
     const SaveState saveState = this->saveState();

@@ -133,11 +133,11 @@ void NoteStore::undoMergeHistory(qsizetype deletedAdded, const SaveState &before
     m_deletedList.unsaved = before.deletedUnsaved;
 }
 
-// Reads what an import builds on before anything changes, so that a failed save can take the
-// import back out exactly: the lists if nothing loaded them yet, a list that could not be read
-// at all so far, and Recently Deleted when the import brings deleted notes. False when one of
-// them cannot be read now (the import is then refused, changing nothing).
-bool NoteStore::readyForImport(const ImportSet &set)
+// Reads what a change of both lists builds on before anything changes, so that a failed save
+// can take it back exactly: the lists if nothing loaded them yet, a list that could not be read
+// at all so far, and Recently Deleted when the change adds deleted notes. False when one of
+// them cannot be read now (the change is then refused, changing nothing).
+bool NoteStore::readyToChangeLists(bool withDeleted)
 {
     if (!m_notesLoaded)
         loadNotes();
@@ -146,9 +146,9 @@ bool NoteStore::readyForImport(const ImportSet &set)
     wholeList();
     const bool ready = (!m_notesList.unread || catchUpUnreadNotes())
         && (!m_categoriesList.unread || catchUpUnreadCategories())
-        && (set.deleted.isEmpty() || readRecentlyDeleted());
+        && (!withDeleted || readRecentlyDeleted());
     if (!ready) {
-        qCWarning(lcNoteStore, "an import was refused: the stored lists cannot be read now");
+        qCWarning(lcNoteStore, "a change was refused: the stored lists cannot be read now");
         updateStorageStatus();
     }
     return ready;
@@ -170,7 +170,7 @@ bool NoteStore::commitWithCategories(const std::function<void()> &undo)
 
 NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 {
-    if (!readyForImport(set))
+    if (!readyToChangeLists(!set.deleted.isEmpty()))
         return ImportOutcome { false, 0, 0, 0 };
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;
@@ -199,19 +199,19 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
                     ++outcome.alreadyThere;
                     continue;
                 }
-                // Same id, other content: both are kept, and the import's earlier versions of
-                // it go with the note it brings.
+                // Same id, other content: both are kept.
                 note.id = QUuid();
-                renamed.insert(imported.id, QUuid());
             }
         }
         if (note.id.isNull()) {
             do
                 note.id = QUuid::createUuid();
             while (byId.contains(note.id));
+            // The import's earlier versions of a note whose id was taken go with the note it
+            // brings (the first that had the id).
+            if (!imported.id.isNull() && !renamed.contains(imported.id))
+                renamed.insert(imported.id, note.id);
         }
-        if (auto it = renamed.find(imported.id); it != renamed.end() && it->isNull())
-            *it = note.id;
         byId.insert(note.id, notes.size());
         notes.append(std::move(note));
     }
@@ -264,7 +264,7 @@ NoteStore::ImportOutcome NoteStore::importSet(const ImportSet &set)
 
 NoteStore::ImportOutcome NoteStore::replaceWith(const ImportSet &set)
 {
-    if (!readyForImport(set))
+    if (!readyToChangeLists(!set.deleted.isEmpty()))
         return ImportOutcome { false, 0, 0, 0 };
     QList<Note> &notes = wholeList();
     ImportOutcome outcome;

@@ -386,6 +386,12 @@ QString backupFileName(const QDateTime &time)
     return backupPrefix + time.toUTC().toString(backupTimeFormat) + QStringLiteral(".json");
 }
 
+QString beforeRestoreFileName(const QDateTime &time)
+{
+    return backupPrefix + QStringLiteral("before-restore-") + time.toUTC().toString(backupTimeFormat)
+        + QStringLiteral(".json");
+}
+
 QStringList backupsIn(const QString &folder)
 {
     QStringList names = QDir(folder).entryList({ backupPrefix + QStringLiteral("*.json") }, QDir::Files, QDir::Name);

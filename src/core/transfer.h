@@ -73,6 +73,8 @@ QList<NoteVersion> readVersions(const QString &storePath);
 
 // Automatic backups: files named "plovi-notes-<UTC time>.json" in a folder of their own.
 QString backupFileName(const QDateTime &time);
+// The copy of every note written before a restore replaces them: never pruned.
+QString beforeRestoreFileName(const QDateTime &time);
 // The backups in `folder`, newest first.
 QStringList backupsIn(const QString &folder);
 // The time of the newest backup in `folder`, if any.

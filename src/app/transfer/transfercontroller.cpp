@@ -28,6 +28,14 @@ QString localPath(const QUrl &url)
 
 constexpr qint64 day = 24 * 60 * 60;
 
+// A backup of `content` with every earlier version kept in the store file, to `file`.
+Transfer::Written writeWithVersions(const QString &file, BackupForm::Backup &content, const QString &storePath,
+                                    const Transfer::Progress &progress = {})
+{
+    content.versions = Transfer::readVersions(storePath);
+    return Transfer::writeBackup(file, content, progress);
+}
+
 // Makes `folder` if missing, readable by its owner only; a folder that is there already (one
 // the user chose) keeps its own permissions.
 bool makePrivateFolder(const QString &folder)
@@ -179,8 +187,8 @@ void TransferController::cancel()
 BackupForm::Backup TransferController::snapshot() const
 {
     NoteStore &store = *m_app.noteStore();
-    // The lists are shared, not copied: a later change copies them on write.
-    // The whole list, also while a background load is still bringing it in.
+    // The lists are shared, not copied (a later change copies them on write); the whole list,
+    // also while a background load is still bringing it in.
     return BackupForm::Backup { store.categories(), store.allNotes(), store.recentlyDeleted(), {},
                                 QDateTime::currentDateTimeUtc() };
 }
@@ -197,8 +205,7 @@ bool TransferController::exportTo(const QUrl &target)
     run(Job::Export,
         [=, progress = progressFor()] {
             if (backup) {
-                content->versions = Transfer::readVersions(storePath);
-                *written = Transfer::writeBackup(path, *content, progress);
+                *written = writeWithVersions(path, *content, storePath, progress);
             } else {
                 *written = Transfer::writeMarkdown(path, content->notes, progress);
             }
@@ -222,22 +229,13 @@ bool TransferController::importFrom(const QList<QUrl> &sources)
     for (const QUrl &url : sources)
         paths << localPath(url);
     auto set = std::make_shared<ImportSet>();
-    auto cancelled = std::make_shared<bool>(false);
-    run(Job::Import,
-        [=, progress = progressFor()] { *set = Transfer::read(paths, progress, cancelled.get()); },
+    run(Job::Import, [=, progress = progressFor()] { *set = Transfer::read(paths, progress); },
         [=, this] {
-            if (*cancelled || m_cancel) {
+            if (m_cancel) {
                 end(Job::Import, localized("import_cancelled"), false);
                 return;
             }
-            setCanCancel(false);
-            NoteStore &store = *m_app.noteStore();
-            const NoteStore::ImportOutcome outcome = store.importSet(*set);
-            if (!outcome.saved) {
-                end(Job::Import, ImportSummary::notSaved(store.storageProblem()), false);
-                return;
-            }
-            end(Job::Import, ImportSummary::text(outcome, *set), outcome.notes + outcome.alreadyThere > 0);
+            merge(Job::Import, *set, false);
         });
     return true;
 }
@@ -248,31 +246,26 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
         return false;
     const QString path = localPath(backup);
     auto set = std::make_shared<ImportSet>();
-    auto cancelled = std::make_shared<bool>(false);
     auto before = std::make_shared<Transfer::Written>();
     auto current = replace ? std::make_shared<BackupForm::Backup>(snapshot()) : nullptr;
     const QString storePath = m_app.defaults().path();
-    const QString beforeFile = QDir(backupFolder()).filePath(
-        QStringLiteral("plovi-notes-before-restore-%1.json")
-            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))));
+    const QString beforeFile =
+        QDir(backupFolder()).filePath(Transfer::beforeRestoreFileName(QDateTime::currentDateTimeUtc()));
     const QString folder = backupFolder();
     run(Job::Restore,
         [=, progress = progressFor()] {
-            *set = Transfer::read({ path }, progress, cancelled.get());
-            if (*cancelled || !current)
+            *set = Transfer::read({ path }, progress);
+            if (progress.cancelled() || !current)
                 return;
             // Everything that is about to be replaced is kept first.
             makePrivateFolder(folder);
-            current->versions = Transfer::readVersions(storePath);
-            *before = Transfer::writeBackup(beforeFile, *current, progress);
+            *before = writeWithVersions(beforeFile, *current, storePath, progress);
         },
         [=, this] {
-            if (*cancelled || m_cancel) {
+            if (m_cancel) {
                 end(Job::Restore, localized("import_cancelled"), false);
                 return;
             }
-            setCanCancel(false);
-            NoteStore &store = *m_app.noteStore();
             if (replace && !before->ok) {
                 end(Job::Restore, localized("restore_backup_before_failed").arg(before->error), false);
                 return;
@@ -282,14 +275,21 @@ bool TransferController::restoreBackup(const QUrl &backup, bool replace)
                 end(Job::Restore, ImportSummary::text({}, *set), false);
                 return;
             }
-            const NoteStore::ImportOutcome outcome = replace ? store.replaceWith(*set) : store.importSet(*set);
-            if (!outcome.saved) {
-                end(Job::Restore, ImportSummary::notSaved(store.storageProblem()), false);
-                return;
-            }
-            end(Job::Restore, ImportSummary::text(outcome, *set), outcome.notes + outcome.alreadyThere > 0);
+            merge(Job::Restore, *set, replace);
         });
     return true;
+}
+
+void TransferController::merge(Job job, const ImportSet &set, bool replace)
+{
+    // From here the import lands whole or not at all.
+    setCanCancel(false);
+    NoteStore &store = *m_app.noteStore();
+    const NoteStore::ImportOutcome outcome = replace ? store.replaceWith(set) : store.importSet(set);
+    if (!outcome.saved)
+        end(job, ImportSummary::notSaved(store.storageProblem()), false);
+    else
+        end(job, ImportSummary::text(outcome, set), outcome.notes + outcome.alreadyThere > 0);
 }
 
 bool TransferController::backUpNow()
@@ -308,8 +308,7 @@ bool TransferController::backUpNow()
                 written->error = QStringLiteral("cannot make the folder");
                 return;
             }
-            content->versions = Transfer::readVersions(storePath);
-            *written = Transfer::writeBackup(QDir(folder).filePath(Transfer::backupFileName(now)), *content);
+            *written = writeWithVersions(QDir(folder).filePath(Transfer::backupFileName(now)), *content, storePath);
             if (written->ok)
                 Transfer::pruneBackups(folder, kept);
         },

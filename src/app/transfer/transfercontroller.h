@@ -91,6 +91,9 @@ private:
     void report(qint64 done, qint64 total);
     void setCanCancel(bool can);
     void end(Job job, const QString &message, bool ok);
+    // Merges (or puts in place of everything) what an import read, and ends the job with what
+    // came of it.
+    void merge(Job job, const ImportSet &set, bool replace);
     BackupForm::Backup snapshot() const;
     // The newest backup in the backup folder, read again when the folder changes.
     void findLastBackup();
